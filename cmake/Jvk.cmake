@@ -1,0 +1,42 @@
+# Shared build settings and the helpers every folder uses.
+
+add_compile_options(-Wall -Wextra)
+if(JVK_WERROR)
+  add_compile_options(-Werror)
+endif()
+
+if(JVK_SANITIZE STREQUAL "address")
+  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+  add_link_options(-fsanitize=address,undefined)
+elseif(JVK_SANITIZE STREQUAL "thread")
+  add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=thread)
+elseif(NOT JVK_SANITIZE STREQUAL "")
+  message(FATAL_ERROR "JVK_SANITIZE must be empty, address or thread")
+endif()
+if(JVK_FUZZ)
+  add_compile_options(-fsanitize=fuzzer-no-link,address,undefined -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
+
+# jvk_library(NAME SOURCES ... [LIBS ...]): a static library whose headers are included from the
+# repository root ("platform/base/types.h", "index/names.h").
+function(jvk_library name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} STATIC ${ARG_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PUBLIC ${ARG_LIBS})
+endfunction()
+
+# jvk_test(NAME SOURCES ... [LIBS ...] [LABELS ...]): a GoogleTest program run by CTest.
+# The label "threads" marks tests that involve more than one thread or process; the thread-sanitizer
+# build runs those.
+function(jvk_test name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS;LABELS" ${ARGN})
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
+  add_test(NAME ${name} COMMAND ${name})
+  set_tests_properties(${name} PROPERTIES LABELS "unit;${ARG_LABELS}"
+    ENVIRONMENT "JVK_SOURCE_DIR=${PROJECT_SOURCE_DIR};JVK_BUILD_DIR=${PROJECT_BINARY_DIR}")
+endfunction()

@@ -1,0 +1,75 @@
+#include "platform/com/com.h"
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+namespace {
+
+constexpr CLSID kTestClass = {0x12345678, 0x1, 0x2, {1, 2, 3, 4, 5, 6, 7, 8}};
+
+HRESULT MakeTestStream(REFIID iid, void** object) {
+    IStream* stream = CreateMemoryStream("abc", 3);
+    if (stream == nullptr) return E_OUTOFMEMORY;
+    const HRESULT hr = stream->QueryInterface(iid, object);
+    stream->Release();
+    return hr;
+}
+
+TEST(Com, CreationNeedsTheLibraryOnThisThread) {
+    CoRegisterClass(kTestClass, MakeTestStream);
+    void* object = reinterpret_cast<void*>(1);
+    EXPECT_EQ(CoCreateInstance(kTestClass, nullptr, CLSCTX_INPROC_SERVER, IID_IStream, &object),
+              CO_E_NOTINITIALIZED);
+    EXPECT_EQ(object, nullptr);
+
+    ASSERT_EQ(CoInitializeEx(nullptr, COINIT_MULTITHREADED), S_OK);
+    ASSERT_EQ(CoCreateInstance(kTestClass, nullptr, CLSCTX_INPROC_SERVER, IID_IStream, &object), S_OK);
+    static_cast<IStream*>(object)->Release();
+
+    // Another thread has its own initialisation.
+    std::thread other([] {
+        void* o = nullptr;
+        EXPECT_EQ(CoCreateInstance(kTestClass, nullptr, CLSCTX_INPROC_SERVER, IID_IStream, &o),
+                  CO_E_NOTINITIALIZED);
+    });
+    other.join();
+    CoUninitialize();
+
+    constexpr CLSID kUnknownClass = {0x1, 0x1, 0x1, {0}};
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    EXPECT_EQ(CoCreateInstance(kUnknownClass, nullptr, CLSCTX_INPROC_SERVER, IID_IStream, &object),
+              REGDB_E_CLASSNOTREG);
+    CoUninitialize();
+}
+
+TEST(Com, StringsKeepTheirLength) {
+    BSTR s = SysAllocStringLen(u"ab\0c", 4);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(SysStringLen(s), 4u);
+    EXPECT_EQ(s[4], 0);
+    SysFreeString(s);
+    SysFreeString(nullptr);
+    EXPECT_EQ(SysAllocString(nullptr), nullptr);
+}
+
+TEST(Com, MemoryStreamSeeksReadsAndGrows) {
+    IStream* stream = CreateMemoryStream("hello", 5);
+    ULARGE_INTEGER at{};
+    ASSERT_EQ(stream->Seek({0}, STREAM_SEEK_END, &at), S_OK);
+    EXPECT_EQ(at.QuadPart, 5u);
+    ASSERT_EQ(stream->Seek({-2}, STREAM_SEEK_CUR, &at), S_OK);
+    char buffer[8] = {};
+    ULONG read = 0;
+    EXPECT_EQ(stream->Read(buffer, 8, &read), S_FALSE);
+    EXPECT_EQ(read, 2u);
+    EXPECT_STREQ(buffer, "lo");
+    EXPECT_NE(stream->Seek({-1}, STREAM_SEEK_SET, &at), S_OK);
+    ASSERT_EQ(stream->SetSize({2}), S_OK);
+    STATSTG stat{};
+    ASSERT_EQ(stream->Stat(&stat, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(stat.cbSize.QuadPart, 2u);
+    EXPECT_EQ(stream->Release(), 0u);
+}
+
+}  // namespace

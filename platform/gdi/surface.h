@@ -1,0 +1,67 @@
+// The drawing surfaces behind device contexts, as the window manager and the imaging service see them.
+//
+// A surface is a rectangle of pixels of one depth (16 bits RGB565, 24 or 32 bits) and the list of text
+// runs drawn on it. The screen is a surface; so is every bitmap. Drawing that touches the pixels under a
+// text run takes the run away (or the part of it that is covered); block transfers carry runs along.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/base/types.h"
+
+namespace gdi {
+
+struct TextRun {
+    std::u16string text;
+    RECT rect;  // in surface pixels
+};
+
+class Surface {
+public:
+    Surface(int width, int height, int bitsPerPixel);  // 16, 24 or 32; pixels start black
+
+    int Width() const { return width_; }
+    int Height() const { return height_; }
+    int BitsPerPixel() const { return bitsPerPixel_; }
+    int Stride() const { return stride_; }  // bytes per row, a multiple of 4
+    std::uint8_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * stride_; }
+    const std::uint8_t* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * stride_; }
+    std::uint8_t* Bits() { return pixels_.data(); }
+
+    // The colour at a pixel as 0x00BBGGRR; what a 16-bit surface stores, expanded back to 8 bits a channel.
+    COLORREF PixelAt(int x, int y) const;
+    void SetPixelAt(int x, int y, COLORREF colour);
+
+    std::vector<TextRun>& TextRuns() { return runs_; }
+    const std::vector<TextRun>& TextRuns() const { return runs_; }
+    // Takes away the runs, or the parts of runs, under `area` (surface pixels).
+    void ForgetTextUnder(const RECT& area);
+
+private:
+    int width_;
+    int height_;
+    int bitsPerPixel_;
+    int stride_;
+    std::vector<std::uint8_t> pixels_;
+    std::vector<TextRun> runs_;
+};
+
+// A device context drawing onto `surface`, with logical (0, 0) at `origin` (surface pixels) and every
+// drawing operation clipped to the union of `clip` (surface pixels). The window manager makes one for each
+// window's client or whole area, clipped to what of the window is visible (and, while painting, to the
+// update region). Released with ReleaseDC or EndPaint as usual.
+HDC CreateSurfaceDC(std::shared_ptr<Surface> surface, POINT origin, std::vector<RECT> clip);
+// The surface a memory context's selected bitmap or a window context draws on.
+std::shared_ptr<Surface> SurfaceOf(HDC dc);
+
+// Composes 0xAARRGGBB pixels (not premultiplied) at (x, y) of the context, source over destination,
+// clipped as the context is. Used by the imaging service to draw decoded pictures.
+bool BlendArgb(HDC dc, int x, int y, const std::uint32_t* pixels, int width, int height, int strideInPixels);
+
+// Writes the surface as a PNG file (24-bit RGB); false on any failure. Byte-identical for equal surfaces.
+bool WritePng(const Surface& surface, const std::string& hostPath);
+
+}  // namespace gdi
