@@ -40,3 +40,13 @@ function(jvk_test name)
   set_tests_properties(${name} PROPERTIES LABELS "unit;${ARG_LABELS}"
     ENVIRONMENT "JVK_SOURCE_DIR=${PROJECT_SOURCE_DIR};JVK_BUILD_DIR=${PROJECT_BINARY_DIR}")
 endfunction()
+
+# jvk_bench(NAME SOURCES ... [LIBS ...]): a Google Benchmark program; scripts/bench.sh runs every one.
+function(jvk_bench name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  find_package(benchmark REQUIRED)
+  add_executable(${name} ${ARG_SOURCES})
+  target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+  target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
+  set_property(GLOBAL APPEND PROPERTY JVK_BENCHMARKS ${name})
+endfunction()

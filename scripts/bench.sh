@@ -1,0 +1,17 @@
+#!/usr/bin/env bash
+# Builds in release mode (build-release/) and prints every benchmark's median as a table.
+#   scripts/bench.sh [FILTER]   FILTER is a benchmark name pattern (Google Benchmark's --benchmark_filter)
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/setup.sh"
+"$root/scripts/build.sh" "$root/build-release" -DCMAKE_BUILD_TYPE=Release -DJVK_BENCH=ON
+filter=${1:-.}
+repetitions=${JVK_BENCH_REPETITIONS:-9}
+printf '%-60s %14s %14s\n' "benchmark" "median" "cpu median"
+find "$root/build-release/bench" -type f -executable -name '*_bench' | sort | while read -r program; do
+  "$program" --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" \
+    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
+    awk -F, '$1 ~ /_median"?$/ {
+      name=$1; gsub(/"/, "", name); sub(/_median$/, "", name);
+      printf "%-60s %11.3f %s %11.3f %s\n", name, $3, $5, $4, $5 }'
+done
