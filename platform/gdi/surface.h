@@ -61,6 +61,12 @@ std::shared_ptr<Surface> SurfaceOf(HDC dc);
 // clipped as the context is. Used by the imaging service to draw decoded pictures.
 bool BlendArgb(HDC dc, int x, int y, const std::uint32_t* pixels, int width, int height, int strideInPixels);
 
+// The screen: the window manager creates it when the device starts and names it here, so that screen
+// contexts (GetDC of no window), compatible contexts and bitmaps, and GetDeviceCaps know its size, depth
+// and logical pixels per inch (96, or 192 when the screen is wider or taller than 479 pixels).
+void SetScreenSurface(std::shared_ptr<Surface> screen);
+std::shared_ptr<Surface> ScreenSurface();
+
 // Writes the surface as a PNG file (24-bit RGB); false on any failure. Byte-identical for equal surfaces.
 bool WritePng(const Surface& surface, const std::string& hostPath);
 
