@@ -50,3 +50,24 @@ function(jvk_bench name)
   target_link_libraries(${name} PRIVATE ${ARG_LIBS} benchmark::benchmark benchmark::benchmark_main)
   set_property(GLOBAL APPEND PROPERTY JVK_BENCHMARKS ${name})
 endfunction()
+
+# jvk_fuzz(NAME SOURCES ... [LIBS ...]): a libFuzzer target whose seed corpus is fuzz/corpus/NAME and whose
+# kept crash inputs are fuzz/regressions/NAME. With JVK_FUZZ it builds the fuzzer (clang); otherwise it
+# builds NAME_replay, which runs the target over both folders, and CTest runs that in every build.
+function(jvk_fuzz name)
+  cmake_parse_arguments(ARG "" "" "SOURCES;LIBS" ${ARGN})
+  if(JVK_FUZZ)
+    add_executable(${name} ${ARG_SOURCES})
+    target_include_directories(${name} PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PRIVATE ${ARG_LIBS})
+    target_link_options(${name} PRIVATE -fsanitize=fuzzer)
+    set_property(GLOBAL APPEND PROPERTY JVK_FUZZERS ${name})
+  else()
+    add_executable(${name}_replay ${ARG_SOURCES} ${PROJECT_SOURCE_DIR}/fuzz/replay_main.cpp)
+    target_include_directories(${name}_replay PRIVATE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name}_replay PRIVATE ${ARG_LIBS})
+    add_test(NAME ${name}_replay COMMAND ${name}_replay
+      ${PROJECT_SOURCE_DIR}/fuzz/corpus/${name} ${PROJECT_SOURCE_DIR}/fuzz/regressions/${name})
+    set_tests_properties(${name}_replay PROPERTIES LABELS "unit;fuzz-replay")
+  endif()
+endfunction()

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# Builds every fuzz target with clang (libFuzzer, AddressSanitizer, UndefinedBehaviorSanitizer) in
+# build-fuzz/ and runs each for SECONDS (default 60). Fails on any crash, leak or timeout; a failing
+# input is left in build-fuzz/artifacts/NAME/ — copy it to fuzz/regressions/NAME/ to keep it.
+#   scripts/fuzz.sh [SECONDS] [TARGET...]
+set -euo pipefail
+root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+"$root/scripts/setup.sh"
+seconds=${1:-60}
+shift || true
+build="$root/build-fuzz"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJVK_FUZZ=ON \
+  -DJVK_BENCH=OFF -DJVK_WERROR=ON > "$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+targets=("$@")
+if ((${#targets[@]} == 0)); then
+  mapfile -t targets < <(cmake --build "$build" --target help | sed -n 's/^\.\.\. \(fuzz_[A-Za-z0-9_]*\)$/\1/p' | sort)
+fi
+if ((${#targets[@]} == 0)); then
+  echo "no fuzz targets"
+  exit 0
+fi
+cmake --build "$build" -j "${JVK_JOBS:-$(nproc)}" --target "${targets[@]}"
+
+status=0
+for target in "${targets[@]}"; do
+  corpus="$build/corpus/$target"
+  artifacts="$build/artifacts/$target"
+  mkdir -p "$corpus" "$artifacts"
+  seeds=()
+  [[ -d "$root/fuzz/corpus/$target" ]] && seeds+=("$root/fuzz/corpus/$target")
+  [[ -d "$root/fuzz/regressions/$target" ]] && seeds+=("$root/fuzz/regressions/$target")
+  log="$build/$target.log"
+  program=$(find "$build/fuzz" -name "$target" -type f -perm -u+x | head -n 1)
+  if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
+      "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" > "$log" 2>&1; then
+    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    size=$(find "$corpus" -type f | wc -l)
+    printf '%-32s ok      %10s runs   corpus %s\n' "$target" "${runs:-?}" "$size"
+  else
+    printf '%-32s FAILED  see %s\n' "$target" "$log"
+    tail -40 "$log"
+    status=1
+  fi
+done
+exit $status
