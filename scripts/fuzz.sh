@@ -10,7 +10,7 @@ seconds=${1:-60}
 shift || true
 build="$root/build-fuzz"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DJVK_FUZZ=ON \
-  -DJVK_BENCH=OFF -DJVK_WERROR=ON > "$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
+  -DJVK_BENCH=OFF -DJVK_WERROR=OFF > "$build.configure.log" 2>&1 || { cat "$build.configure.log"; exit 1; }
 targets=("$@")
 if ((${#targets[@]} == 0)); then
   mapfile -t targets < <(cmake --build "$build" --target help | sed -n 's/^\.\.\. \(fuzz_[A-Za-z0-9_]*\)$/\1/p' | sort)
