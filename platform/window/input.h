@@ -1,0 +1,20 @@
+// Input entry points of the device: the SDL window, the script runner and keybd_event come in here.
+//
+// Input is queued for the window manager's thread (the thread that created the first window; in practice the
+// program's main thread) and becomes messages when that thread looks at its queue, so it may be posted from
+// any thread.
+#pragma once
+
+#include "platform/base/types.h"
+
+enum class StylusAction { Down, Move, Up };
+
+// A key press or release: WM_KEYDOWN/WM_KEYUP to the focus window, or to the active top-level window when
+// nothing has focus. The key state seen by GetKeyState follows.
+void PostDeviceKeyEvent(BYTE virtualKey, bool keyUp);
+// A character typed on the host keyboard (SDL text input): WM_CHAR to the focus window.
+void PostDeviceChar(WCHAR character);
+// The stylus at (x, y) screen pixels: WM_LBUTTONDOWN/WM_MOUSEMOVE/WM_LBUTTONUP to the window under the point
+// (or the capture window), in its client coordinates, with MK_LBUTTON while down. Between down and up the
+// window that got the down keeps the stylus unless SetCapture moves it.
+void PostDeviceStylus(int x, int y, StylusAction action);
