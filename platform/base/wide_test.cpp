@@ -1,0 +1,104 @@
+#include "platform/base/wide.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+
+namespace {
+
+TEST(WideFormat, conversions_table) {
+    struct Case {
+        std::u16string expected;
+        std::u16string produced;
+    };
+    auto format = [](const WCHAR* fmt, auto... args) {
+        WCHAR buffer[128];
+        int n = WideFormat(buffer, 128, fmt, args...);
+        EXPECT_EQ(n, static_cast<int>(WideLength(buffer)));
+        return std::u16string(buffer);
+    };
+    const Case cases[] = {
+        {u"COUNTRY_NAME3", format(u"%s%d", u"COUNTRY_NAME", 3)},
+        {u"[]", format(u"[%s]", static_cast<const WCHAR*>(nullptr))},
+        {u"caf\u00e9 \u65e5", format(u"%S", "caf\xc3\xa9 \xe6\x97\xa5")},
+        {u"x=A", format(u"x=%c", static_cast<int>(u'A'))},
+        {u"-42 42 42", format(u"%d %i %u", -42, 42, 42u)},
+        {u"ff FF", format(u"%x %X", 255u, 255u)},
+        {u"  7|7  |007", format(u"%3d|%-3d|%03d", 7, 7, 7)},
+        {u"-07", format(u"%03d", -7)},
+        {u"  ab|ab  ", format(u"%4s|%-4s", u"ab", u"ab")},
+        {u"-2147483648", format(u"%d", static_cast<int>(-2147483647 - 1))},
+        {u"18446744073709551615", format(u"%llu", 18446744073709551615ull)},
+        {u"-9223372036854775808", format(u"%lld", static_cast<long long>(-9223372036854775807ll - 1))},
+        {u"4294967296 123", format(u"%zu %ld", static_cast<std::size_t>(4294967296ull), 123l)},
+        {u"100%", format(u"%d%%", 100)},
+        {u"%q stays", format(u"%q stays")},
+        {u"end %", format(u"end %")},
+        {u"ab", format(u"%.2s", u"abcdef")},
+    };
+    for (const Case& c : cases) EXPECT_EQ(c.produced, c.expected);
+}
+
+TEST(WideFormat, cut_output_is_terminated_and_reports_minus_one) {
+    WCHAR buffer[6];
+    for (WCHAR& c : buffer) c = u'#';
+    EXPECT_EQ(WideFormat(buffer, 5, u"%s-%d", u"abc", 12345), -1);
+    EXPECT_EQ(std::u16string(buffer), u"abc-");
+    EXPECT_EQ(buffer[5], u'#');  // nothing past the capacity
+
+    EXPECT_EQ(WideFormat(buffer, 5, u"abcd"), 4);  // exactly fits
+    EXPECT_EQ(WideFormat(buffer, 1, u"a"), -1);
+    EXPECT_EQ(buffer[0], 0);
+    EXPECT_EQ(WideFormat(buffer, 0, u"a"), -1);
+    EXPECT_EQ(WideFormat(buffer, 4, u"%999999999999d", 1), -1);
+}
+
+TEST(WideCopy, cuts_to_capacity_and_says_so) {
+    WCHAR buffer[4] = {u'#', u'#', u'#', u'#'};
+    EXPECT_FALSE(WideCopy(buffer, 3, u"hello"));
+    EXPECT_EQ(std::u16string(buffer), u"he");
+    EXPECT_EQ(buffer[3], u'#');
+    EXPECT_TRUE(WideCopy(buffer, 4, u"abc"));
+    EXPECT_FALSE(WideAppend(buffer, 4, u"d"));
+    EXPECT_EQ(std::u16string(buffer), u"abc");
+    EXPECT_TRUE(WideCopy(buffer, 4, static_cast<const WCHAR*>(nullptr)));
+    EXPECT_EQ(buffer[0], 0);
+    EXPECT_TRUE(WideAppend(buffer, 4, u"xy"));
+    EXPECT_TRUE(WideAppend(buffer, 4, u"z"));
+    EXPECT_EQ(std::u16string(buffer), u"xyz");
+}
+
+TEST(WideCompare, orders_by_code_unit_and_folds_ascii_only) {
+    EXPECT_LT(WideCompare(u"ab", u"abc"), 0);
+    EXPECT_GT(WideCompare(u"b", u"a"), 0);
+    EXPECT_GT(WideCompare(u"\u3042", u"z"), 0);
+    EXPECT_EQ(WideCompare(nullptr, u""), 0);
+    EXPECT_EQ(WideCompareN(u"abcX", u"abcY", 3), 0);
+    EXPECT_TRUE(WideEqualNoCase(u"Software\\NRX", u"software\\nrx"));
+    EXPECT_FALSE(WideEqualNoCase(u"\u00e9", u"\u00c9"));
+    EXPECT_EQ(WideToUpper(u'\u00e9'), u'\u00e9');
+}
+
+TEST(Utf8, round_trips_and_replaces_malformed_input) {
+    std::u16string text = u"A\u00e9\u65e5\U0001F600";
+    EXPECT_EQ(FromUtf8(ToUtf8(text)), text);
+    EXPECT_EQ(ToUtf8(u"a\xD800z"), "a\xEF\xBF\xBDz");  // lone surrogate
+    struct Case {
+        std::string input;
+        std::u16string expected;
+    };
+    const Case cases[] = {
+        {"\x80", u"\uFFFD"},
+        {"a\xC3", u"a\uFFFD"},                              // truncated
+        {"\xC0\xAF", u"\uFFFD\uFFFD"},                      // overlong
+        {"\xED\xA0\x80", u"\uFFFD\uFFFD\uFFFD"},            // encoded surrogate
+        {"\xF4\x90\x80\x80", u"\uFFFD\uFFFD\uFFFD\uFFFD"},  // above U+10FFFF
+        {"\xE6\x97z", u"\uFFFDz"},                          // one replacement for the valid beginning
+        {"\xFF"
+         "b",
+         u"\uFFFDb"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(FromUtf8(c.input), c.expected) << c.input;
+}
+
+}  // namespace
