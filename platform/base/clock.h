@@ -18,3 +18,7 @@ void SetManualClock(bool manual);
 bool IsManualClock();
 // Moves a manual clock forward and wakes the sleepers whose time has come. Ignored on the real clock.
 void AdvanceClock(DWORD milliseconds);
+// Threads blocked in Sleep on the manual clock now, and the earliest time one of them waits for (0 when
+// none): the automation advances the clock to it, and tests wait for a sleeper to be asleep.
+int ManualClockSleepers();
+DWORD NextSleeperWakeTime();

@@ -1,0 +1,160 @@
+// Threads and events as kernel objects.
+#include "platform/base/threads.h"
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+namespace {
+
+std::atomic<DWORD> nextThreadId{0x100};
+std::atomic<int> threadsRunning{0};
+thread_local DWORD currentThreadId = 0;
+
+// Waits on `ready` under `lock` for `milliseconds` of real time (INFINITE waits for ever).
+template <typename Predicate>
+bool WaitFor(std::condition_variable& changed, std::unique_lock<std::mutex>& lock, DWORD milliseconds,
+             Predicate ready) {
+    if (milliseconds == INFINITE) {
+        changed.wait(lock, ready);
+        return true;
+    }
+    return changed.wait_for(lock, std::chrono::milliseconds(milliseconds), ready);
+}
+
+class ThreadObject final : public KernelObject {
+public:
+    explicit ThreadObject(DWORD id) : id_(id) {}
+
+    bool Waitable() const override { return true; }
+    bool Wait(DWORD milliseconds) override {
+        std::unique_lock lock(mutex_);
+        return WaitFor(changed_, lock, milliseconds, [&] { return finished_; });
+    }
+    void Finish(DWORD exitCode) {
+        std::lock_guard lock(mutex_);
+        exitCode_ = exitCode;
+        finished_ = true;
+        changed_.notify_all();
+    }
+    DWORD ExitCode() {
+        std::lock_guard lock(mutex_);
+        return finished_ ? exitCode_ : STILL_ACTIVE;
+    }
+    DWORD Id() const { return id_; }
+
+private:
+    const DWORD id_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool finished_ = false;
+    DWORD exitCode_ = STILL_ACTIVE;
+};
+
+class EventObject final : public KernelObject {
+public:
+    EventObject(bool manualReset, bool signalled) : manualReset_(manualReset), signalled_(signalled) {}
+
+    bool Waitable() const override { return true; }
+    bool Wait(DWORD milliseconds) override {
+        std::unique_lock lock(mutex_);
+        if (!WaitFor(changed_, lock, milliseconds, [&] { return signalled_; })) return false;
+        if (!manualReset_) signalled_ = false;
+        return true;
+    }
+    void Set(bool signalled) {
+        std::lock_guard lock(mutex_);
+        signalled_ = signalled;
+        if (signalled) changed_.notify_all();
+    }
+
+private:
+    const bool manualReset_;
+    std::mutex mutex_;
+    std::condition_variable changed_;
+    bool signalled_;
+};
+
+}  // namespace
+
+HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start, void* parameter, DWORD flags,
+                    DWORD* threadId) {
+    if (start == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return nullptr;
+    }
+    if (flags & CREATE_SUSPENDED) {
+        SetLastError(ERROR_NOT_SUPPORTED);
+        return nullptr;
+    }
+    DWORD id = nextThreadId.fetch_add(1);
+    auto thread = std::make_shared<ThreadObject>(id);
+    HANDLE handle = InsertKernelObject(thread);
+    threadsRunning.fetch_add(1);
+    try {
+        // The running thread holds its own reference, so the record outlives a closed handle.
+        std::thread([thread, start, parameter] {
+            currentThreadId = thread->Id();
+            DWORD exitCode = start(parameter);
+            thread->Finish(exitCode);
+            threadsRunning.fetch_sub(1);
+        }).detach();
+    } catch (const std::system_error&) {
+        threadsRunning.fetch_sub(1);
+        CloseHandle(handle);
+        SetLastError(ERROR_NOT_ENOUGH_MEMORY);
+        return nullptr;
+    }
+    if (threadId != nullptr) *threadId = id;
+    return handle;
+}
+
+BOOL GetExitCodeThread(HANDLE handle, DWORD* exitCode) {
+    auto thread = LookupKernelObjectAs<ThreadObject>(handle);
+    if (!thread) return FALSE;
+    if (exitCode == nullptr) {
+        SetLastError(ERROR_INVALID_PARAMETER);
+        return FALSE;
+    }
+    *exitCode = thread->ExitCode();
+    return TRUE;
+}
+
+DWORD GetCurrentThreadId() {
+    if (currentThreadId == 0) currentThreadId = nextThreadId.fetch_add(1);
+    return currentThreadId;
+}
+
+int DeviceThreadsRunning() {
+    return threadsRunning.load();
+}
+
+DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {
+    auto object = LookupKernelObject(handle);
+    if (!object || !object->Waitable()) {
+        SetLastError(ERROR_INVALID_HANDLE);
+        return WAIT_FAILED;
+    }
+    return object->Wait(milliseconds) ? WAIT_OBJECT_0 : WAIT_TIMEOUT;
+}
+
+HANDLE CreateEventW(void*, BOOL manualReset, BOOL initialState, LPCWSTR) {
+    return InsertKernelObject(std::make_shared<EventObject>(manualReset != FALSE, initialState != FALSE));
+}
+
+BOOL SetEvent(HANDLE handle) {
+    auto event = LookupKernelObjectAs<EventObject>(handle);
+    if (!event) return FALSE;
+    event->Set(true);
+    return TRUE;
+}
+
+BOOL ResetEvent(HANDLE handle) {
+    auto event = LookupKernelObjectAs<EventObject>(handle);
+    if (!event) return FALSE;
+    event->Set(false);
+    return TRUE;
+}
