@@ -34,6 +34,11 @@ std::optional<std::u16string> DevicePathOf(const std::string& hostPath);
 
 // The program image: u"\\Program Files\\Jvk\\Jvk.exe" unless a program names another.
 void SetProgramImagePath(std::u16string_view devicePath);
-// Copies the image path (for a null module); when short, cuts to capacity - 1, returns capacity and sets
-// ERROR_INSUFFICIENT_BUFFER. Otherwise returns the length without the terminator. 0 for other modules.
+std::u16string ProgramImagePath();
+// The library loader names the device paths of the modules it loaded; a module it does not know (and the
+// null module) is the program image.
+using ModuleNameResolver = std::optional<std::u16string> (*)(HMODULE module);
+void SetModuleNameResolver(ModuleNameResolver resolver);
+// Copies the module's device path; when short, cuts to capacity - 1, returns capacity and sets
+// ERROR_INSUFFICIENT_BUFFER. Otherwise returns the length without the terminator.
 DWORD GetModuleFileNameW(HMODULE module, WCHAR* buffer, DWORD capacity);
