@@ -67,4 +67,7 @@ HRESULT DecodeImage(std::span<const std::uint8_t> bytes, const DecodeRequest& re
 // True when a picture of this size is within the limits.
 bool WithinImageLimits(std::int64_t width, std::int64_t height);
 
+// Gives `image` width x height pixels (all zero): E_OUTOFMEMORY beyond the limits or when memory runs out.
+HRESULT AllocateImage(DecodedImage& image, int width, int height);
+
 }  // namespace imaging

@@ -1,0 +1,93 @@
+// Reading encoded pictures into memory.
+#include "platform/imaging/encoded_bytes.h"
+
+#include <algorithm>
+#include <new>
+
+#include "platform/base/files.h"
+#include "platform/imaging/decode_image.h"
+
+namespace imaging {
+namespace {
+
+constexpr ULONG kChunk = 64 * 1024;
+
+HRESULT FromLastError() {
+    const DWORD error = GetLastError();
+    return error == ERROR_SUCCESS ? E_FAIL : static_cast<HRESULT>(0x80070000u | (error & 0xFFFF));
+}
+
+class FileHandle {
+public:
+    explicit FileHandle(HANDLE handle) : handle_(handle) {}
+    FileHandle(const FileHandle&) = delete;
+    FileHandle& operator=(const FileHandle&) = delete;
+    ~FileHandle() {
+        if (handle_ != INVALID_HANDLE_VALUE) CloseHandle(handle_);
+    }
+    HANDLE get() const { return handle_; }
+
+private:
+    HANDLE handle_;
+};
+
+}  // namespace
+
+HRESULT ReadStreamBytes(IStream* stream, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    if (stream == nullptr) return E_POINTER;
+    try {
+        for (;;) {
+            const std::size_t had = bytes.size();
+            if (had > kMaxEncodedBytes) {
+                bytes.clear();
+                return E_OUTOFMEMORY;
+            }
+            bytes.resize(had + kChunk);
+            ULONG read = 0;
+            const HRESULT result = stream->Read(bytes.data() + had, kChunk, &read);
+            if (FAILED(result)) {
+                bytes.clear();
+                return result;
+            }
+            bytes.resize(had + std::min(read, kChunk));
+            if (read == 0) return S_OK;
+        }
+    } catch (const std::bad_alloc&) {
+        bytes.clear();
+        return E_OUTOFMEMORY;
+    }
+}
+
+HRESULT ReadDeviceFileBytes(LPCWSTR devicePath, std::vector<std::uint8_t>& bytes) {
+    bytes.clear();
+    if (devicePath == nullptr) return E_POINTER;
+    FileHandle file(CreateFileW(devicePath, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING,
+                                FILE_ATTRIBUTE_NORMAL, nullptr));
+    if (file.get() == INVALID_HANDLE_VALUE) return FromLastError();
+    DWORD sizeHigh = 0;
+    SetLastError(ERROR_SUCCESS);
+    const DWORD size = GetFileSize(file.get(), &sizeHigh);
+    if (size == INVALID_FILE_SIZE && GetLastError() != ERROR_SUCCESS) return FromLastError();
+    if (sizeHigh != 0 || size > kMaxEncodedBytes) return E_OUTOFMEMORY;
+    try {
+        bytes.resize(size);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    std::size_t have = 0;
+    while (have < bytes.size()) {
+        DWORD read = 0;
+        if (!ReadFile(file.get(), bytes.data() + have, static_cast<DWORD>(bytes.size() - have), &read,
+                      nullptr)) {
+            bytes.clear();
+            return FromLastError();
+        }
+        if (read == 0) break;  // the file shrank while being read
+        have += read;
+    }
+    bytes.resize(have);
+    return S_OK;
+}
+
+}  // namespace imaging

@@ -1,0 +1,226 @@
+// IImage over a picture file's bytes or over decoded pixels.
+#include "platform/imaging/image_object.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <memory>
+#include <mutex>
+#include <new>
+
+#include "platform/gdi/surface.h"
+#include "platform/imaging/resample.h"
+
+namespace imaging {
+namespace {
+
+constexpr double kDefaultDpi = 96.0;
+constexpr double kHundredthsOfMillimetrePerInch = 2540.0;
+
+bool AnyTransparency(const DecodedImage& pixels) {
+    return std::any_of(pixels.pixels.begin(), pixels.pixels.end(),
+                       [](std::uint32_t p) { return (p >> 24) != 0xFF; });
+}
+
+GUID RawFormatOf(ImageFileFormat format) {
+    switch (format) {
+        case ImageFileFormat::Png: return ImageFormatPNG;
+        case ImageFileFormat::Jpeg: return ImageFormatJPEG;
+        case ImageFileFormat::Gif: return ImageFormatGIF;
+        case ImageFileFormat::Bmp: return ImageFormatBMP;
+        case ImageFileFormat::Unknown: break;
+    }
+    return ImageFormatMemoryBMP;
+}
+
+PixelFormatID PixelFormatOf(const ImageHeader& header) {
+    if (header.indexed) {
+        return header.bitsPerPixel == 1   ? PixelFormat1bppIndexed
+               : header.bitsPerPixel <= 4 ? PixelFormat4bppIndexed
+                                          : PixelFormat8bppIndexed;
+    }
+    if (header.hasAlpha || header.format == ImageFileFormat::Unknown) return PixelFormat32bppARGB;
+    if (header.format == ImageFileFormat::Bmp && header.bitsPerPixel == 16) return PixelFormat16bppRGB555;
+    if (header.format == ImageFileFormat::Bmp && header.bitsPerPixel == 32) return PixelFormat32bppRGB;
+    return PixelFormat24bppRGB;
+}
+
+UINT ColourSpaceOf(const ImageHeader& header) {
+    if (header.grey) return ImageFlagsColorSpaceGRAY;
+    if (header.cmyk) return ImageFlagsColorSpaceCMYK;
+    if (header.format == ImageFileFormat::Jpeg) return ImageFlagsColorSpaceYCBCR;
+    return ImageFlagsColorSpaceRGB;
+}
+
+class Image final : public IImage {
+public:
+    Image(std::vector<std::uint8_t> bytes, const ImageHeader& header)
+        : bytes_(std::move(bytes)), header_(header) {}
+    explicit Image(DecodedImage pixels) : decoded_(std::make_shared<const DecodedImage>(std::move(pixels))) {
+        header_.width = decoded_->width;
+        header_.height = decoded_->height;
+        header_.bitsPerPixel = 32;
+        header_.hasAlpha = AnyTransparency(*decoded_);
+    }
+
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IImage) {
+            *object = static_cast<IImage*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return references_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    ULONG Release() override {
+        const ULONG left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT GetPhysicalDimension(SIZE* size) override {
+        if (size == nullptr) return E_POINTER;
+        size->cx = static_cast<LONG>(std::lround(header_.width * kHundredthsOfMillimetrePerInch / XDpi()));
+        size->cy = static_cast<LONG>(std::lround(header_.height * kHundredthsOfMillimetrePerInch / YDpi()));
+        return S_OK;
+    }
+
+    HRESULT GetImageInfo(ImageInfo* info) override {
+        if (info == nullptr) return E_POINTER;
+        *info = {};
+        info->RawDataFormat = RawFormatOf(header_.format);
+        info->PixelFormat = PixelFormatOf(header_);
+        info->Width = static_cast<UINT>(header_.width);
+        info->Height = static_cast<UINT>(header_.height);
+        info->TileWidth = info->Width;
+        info->TileHeight = info->Height;
+        info->Xdpi = XDpi();
+        info->Ydpi = YDpi();
+        info->Flags = ColourSpaceOf(header_) | ImageFlagsHasRealPixelSize | ImageFlagsReadOnly;
+        if (header_.hasAlpha) info->Flags |= ImageFlagsHasAlpha;
+        if (header_.xDpi > 0 && header_.yDpi > 0) info->Flags |= ImageFlagsHasRealDPI;
+        return S_OK;
+    }
+
+    HRESULT Draw(HDC dc, const RECT* destination, const RECT* source) override {
+        if (dc == nullptr) return E_INVALIDARG;
+        if (destination == nullptr) return E_POINTER;
+        const std::int64_t width = std::int64_t{destination->right} - destination->left;
+        const std::int64_t height = std::int64_t{destination->bottom} - destination->top;
+        if (width <= 0 || height <= 0 || !WithinImageLimits(width, height)) return E_INVALIDARG;
+
+        std::shared_ptr<const DecodedImage> pixels;
+        const DecodeRequest request = source == nullptr
+                                          ? DecodeRequest{static_cast<int>(width), static_cast<int>(height)}
+                                          : DecodeRequest{};
+        HRESULT result = Pixels(request, pixels);
+        if (FAILED(result)) return result;
+
+        SourceArea area{0, 0, static_cast<double>(pixels->width), static_cast<double>(pixels->height)};
+        if (source != nullptr && FAILED(result = AreaOf(*source, *pixels, area))) return result;
+
+        const DecodedImage* drawn = pixels.get();
+        DecodedImage scaled;
+        const bool asItIs = source == nullptr && pixels->width == width && pixels->height == height;
+        if (!asItIs) {
+            result = Resample(*pixels, area, static_cast<int>(width), static_cast<int>(height), scaled);
+            if (FAILED(result)) return result;
+            drawn = &scaled;
+        }
+        return gdi::BlendArgb(dc, destination->left, destination->top, drawn->pixels.data(), drawn->width,
+                              drawn->height, drawn->width)
+                   ? S_OK
+                   : E_FAIL;
+    }
+
+    HRESULT GetThumbnailImage(UINT width, UINT height, IImage** thumbnail) override {
+        if (thumbnail == nullptr) return E_POINTER;
+        *thumbnail = nullptr;
+        if (width == 0 || height == 0) return E_INVALIDARG;
+        if (!WithinImageLimits(width, height)) return E_OUTOFMEMORY;
+        std::shared_ptr<const DecodedImage> pixels;
+        HRESULT result = Pixels(DecodeRequest{static_cast<int>(width), static_cast<int>(height)}, pixels);
+        if (FAILED(result)) return result;
+        DecodedImage scaled;
+        result = Resample(*pixels, static_cast<int>(width), static_cast<int>(height), scaled);
+        if (FAILED(result)) return result;
+        return CreateImageFromPixels(std::move(scaled), thumbnail);
+    }
+
+private:
+    ~Image() = default;
+
+    double XDpi() const { return header_.xDpi > 0 ? header_.xDpi : kDefaultDpi; }
+    double YDpi() const { return header_.yDpi > 0 ? header_.yDpi : kDefaultDpi; }
+
+    // The pixels, decoded for about the asked size; a full-size decode is kept for the next call.
+    HRESULT Pixels(const DecodeRequest& request, std::shared_ptr<const DecodedImage>& pixels) {
+        std::lock_guard guard(lock_);
+        if (decoded_) {
+            pixels = decoded_;
+            return S_OK;
+        }
+        auto decoded = std::make_shared<DecodedImage>();
+        const HRESULT result = DecodeImage(bytes_, request, *decoded);
+        if (FAILED(result)) return result;
+        if (decoded->width == header_.width && decoded->height == header_.height) decoded_ = decoded;
+        pixels = std::move(decoded);
+        return S_OK;
+    }
+
+    // A source rectangle in hundredths of a millimetre, as pixels of `pixels`; clipped to the picture.
+    HRESULT AreaOf(const RECT& source, const DecodedImage& pixels, SourceArea& area) const {
+        const double xScale = XDpi() / kHundredthsOfMillimetrePerInch * pixels.width / header_.width;
+        const double yScale = YDpi() / kHundredthsOfMillimetrePerInch * pixels.height / header_.height;
+        const double left = std::max(0.0, source.left * xScale);
+        const double top = std::max(0.0, source.top * yScale);
+        const double right = std::min(static_cast<double>(pixels.width), source.right * xScale);
+        const double bottom = std::min(static_cast<double>(pixels.height), source.bottom * yScale);
+        if (source.right <= source.left || source.bottom <= source.top || right <= left || bottom <= top) {
+            return E_INVALIDARG;
+        }
+        area = {left, top, right - left, bottom - top};
+        return S_OK;
+    }
+
+    std::atomic<ULONG> references_{1};
+    const std::vector<std::uint8_t> bytes_;
+    ImageHeader header_;
+    std::mutex lock_;
+    std::shared_ptr<const DecodedImage> decoded_;
+};
+
+}  // namespace
+
+HRESULT CreateImageFromBytes(std::vector<std::uint8_t> bytes, IImage** image) {
+    if (image == nullptr) return E_POINTER;
+    *image = nullptr;
+    ImageHeader header;
+    const HRESULT result = ReadImageHeader(bytes, header);
+    if (FAILED(result)) return result;
+    try {
+        *image = new Image(std::move(bytes), header);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+HRESULT CreateImageFromPixels(DecodedImage pixels, IImage** image) {
+    if (image == nullptr) return E_POINTER;
+    *image = nullptr;
+    if (pixels.width <= 0 || pixels.height <= 0 ||
+        pixels.pixels.size() != static_cast<std::size_t>(pixels.width) * pixels.height) {
+        return E_INVALIDARG;
+    }
+    try {
+        *image = new Image(std::move(pixels));
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    return S_OK;
+}
+
+}  // namespace imaging

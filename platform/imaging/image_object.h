@@ -1,0 +1,18 @@
+// The image objects the factory hands out: either a picture file's bytes with their header (decoded on
+// demand, and kept decoded once drawn at full size) or pixels already decoded (thumbnails).
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "platform/imaging/decode_image.h"
+#include "platform/imaging/imaging.h"
+
+namespace imaging {
+
+// Checks the header of `bytes` and, when it is sound, gives `*image` a new image over them.
+HRESULT CreateImageFromBytes(std::vector<std::uint8_t> bytes, IImage** image);
+// A new image holding `pixels` as they are.
+HRESULT CreateImageFromPixels(DecodedImage pixels, IImage** image);
+
+}  // namespace imaging
