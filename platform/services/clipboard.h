@@ -16,7 +16,7 @@ inline constexpr UINT CF_UNICODETEXT = 13;
 inline constexpr DWORD ERROR_CLIPBOARD_NOT_OPEN = 1418;
 
 // Fails (FALSE, ERROR_ACCESS_DENIED) while another thread has the clipboard open; opening it again on the
-// thread that holds it succeeds. `owner` may be null.
+// thread that holds it succeeds. `owner` may be null. A thread that ends with the clipboard open closes it.
 BOOL OpenClipboard(HWND owner);
 // Only the thread that opened the clipboard closes it (FALSE, ERROR_CLIPBOARD_NOT_OPEN otherwise).
 BOOL CloseClipboard();

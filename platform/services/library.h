@@ -12,7 +12,9 @@
 
 #include "platform/base/types.h"
 
-using FARPROC = INT_PTR (*)();
+// An export, to be cast to its real type. Spelled with no result and no parameters because that is the
+// function type the compiler lets casts go to and from without a warning.
+using FARPROC = void (*)();
 
 inline constexpr DWORD ERROR_MOD_NOT_FOUND = 126;
 inline constexpr DWORD ERROR_PROC_NOT_FOUND = 127;

@@ -1,0 +1,102 @@
+#include "platform/services/phone.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "platform/base/events.h"
+#include "platform/base/wide.h"
+#include "platform/services/shellexecute.h"
+#include "platform/services/test_device.h"
+
+namespace {
+
+const std::u16string kPhone = u"Software\\Device\\Phone";
+
+// A host dialler that writes the arguments it was given to `output`, each ended by a NUL.
+std::string WriteRecordingDialer(const TestDevice& device, const std::string& output) {
+    const std::string path = device.Folder() + "/dialer.sh";
+    TestDevice::WriteFile(
+        path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + output + "'\n", 0755);
+    return path;
+}
+
+std::vector<std::string> RecordedArguments(const std::string& output) {
+    const std::string recorded = TestDevice::ReadFile(output);
+    std::vector<std::string> arguments;
+    std::size_t from = 0;
+    for (std::size_t end = recorded.find('\0'); end != std::string::npos; end = recorded.find('\0', from)) {
+        arguments.push_back(recorded.substr(from, end - from));
+        from = end + 1;
+    }
+    return arguments;
+}
+
+PHONEMAKECALLINFO CallTo(LPCWSTR number) {
+    PHONEMAKECALLINFO info{};
+    info.cbSize = kPHONEMAKECALLINFOSize;
+    info.pszDestAddress = number;
+    return info;
+}
+
+std::string CallEvent(std::u16string_view number) {
+    return Event("call").Add("number", number).Json();
+}
+
+TEST(PhoneMakeCall, LogsTheCallAndHandsTheNumberToTheDialerAsOneArgument) {
+    TestDevice device;
+    const std::string output = device.Folder() + "/arguments";
+    const std::string dialer = WriteRecordingDialer(device, output);
+    TestDevice::SetStrings(kPhone, u"Dialer", {FromUtf8(dialer), u"--call", u"tel:%1", u"--again=%1"});
+
+    const std::u16string number = u"184 +81 (90) 1234; rm -rf ~ $(id)";
+    PHONEMAKECALLINFO info = CallTo(number.c_str());
+    EXPECT_EQ(PhoneMakeCall(&info), 0);
+    WaitForLaunchedPrograms();
+
+    const std::string utf8 = "184 +81 (90) 1234; rm -rf ~ $(id)";
+    EXPECT_EQ(RecordedArguments(output),
+              (std::vector<std::string>{"--call", "tel:" + utf8, "--again=" + utf8}));
+    EXPECT_EQ(device.Events(), std::vector<std::string>{CallEvent(number)});
+}
+
+TEST(PhoneMakeCall, AddsTheNumberLastWhenTheDialerHasNoPlaceholder) {
+    TestDevice device;
+    const std::string output = device.Folder() + "/arguments";
+    TestDevice::SetStrings(kPhone, u"Dialer", {FromUtf8(WriteRecordingDialer(device, output)), u"-d"});
+    PHONEMAKECALLINFO info = CallTo(u"0312345678");
+    EXPECT_EQ(PhoneMakeCall(&info), 0);
+    WaitForLaunchedPrograms();
+    EXPECT_EQ(RecordedArguments(output), (std::vector<std::string>{"-d", "0312345678"}));
+}
+
+TEST(PhoneMakeCall, WithoutADialerTheCallIsOnlyLogged) {
+    TestDevice device;
+    PHONEMAKECALLINFO info = CallTo(u"+819012345678");
+    EXPECT_EQ(PhoneMakeCall(&info), 0);
+    EXPECT_EQ(device.Events(), std::vector<std::string>{CallEvent(u"+819012345678")});
+}
+
+TEST(PhoneMakeCall, ADialerThatCannotStartFailsButTheCallIsLogged) {
+    TestDevice device;
+    TestDevice::SetStrings(kPhone, u"Dialer", {FromUtf8(device.Folder() + "/no-such-dialer"), u"%1"});
+    PHONEMAKECALLINFO info = CallTo(u"110");
+    EXPECT_EQ(PhoneMakeCall(&info), E_FAIL);
+    EXPECT_EQ(device.Events(), std::vector<std::string>{CallEvent(u"110")});
+}
+
+TEST(PhoneMakeCall, RefusesBadRequestsWithoutLoggingThem) {
+    TestDevice device;
+    const std::u16string tooLong(kPhoneMaxDestinationLength + 1, u'1');
+    PHONEMAKECALLINFO hostSized = CallTo(u"1");
+    hostSized.cbSize = sizeof(PHONEMAKECALLINFO);
+    PHONEMAKECALLINFO noNumber = CallTo(nullptr);
+    PHONEMAKECALLINFO empty = CallTo(u"");
+    PHONEMAKECALLINFO overlong = CallTo(tooLong.c_str());
+    PHONEMAKECALLINFO* requests[] = {nullptr, &hostSized, &noNumber, &empty, &overlong};
+    for (PHONEMAKECALLINFO* request : requests) EXPECT_EQ(PhoneMakeCall(request), E_INVALIDARG);
+    EXPECT_TRUE(device.Events().empty());
+}
+
+}  // namespace

@@ -1,0 +1,81 @@
+#include "platform/services/test_device.h"
+
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "platform/base/device_folder.h"
+#include "platform/base/registry.h"
+
+TestDevice::TestDevice() {
+    std::string pattern = (std::filesystem::temp_directory_path() / "jvk-services-XXXXXX").string();
+    const char* made = ::mkdtemp(pattern.data());
+    EXPECT_NE(made, nullptr);
+    folder_ = pattern;
+    SetDeviceFolder(folder_);
+    ResetRegistryForTests();
+}
+
+TestDevice::~TestDevice() {
+    ResetRegistryForTests();
+    std::error_code ignored;
+    std::filesystem::remove_all(folder_, ignored);
+}
+
+std::string TestDevice::FilesPath(const std::string& relative) const {
+    return folder_ + "/files/" + relative;
+}
+
+void TestDevice::WriteFile(const std::string& path, const std::string& contents, unsigned mode) {
+    std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+    {
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << contents;
+    }
+    ::chmod(path.c_str(), mode);
+}
+
+std::string TestDevice::ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream contents;
+    contents << in.rdbuf();
+    return contents.str();
+}
+
+void TestDevice::SetBytes(const std::u16string& key, const std::u16string& name, DWORD type,
+                          const std::string& bytes) {
+    HKEY opened = nullptr;
+    ASSERT_EQ(RegCreateKeyExW(HKEY_LOCAL_MACHINE, key.c_str(), 0, nullptr, 0, KEY_ALL_ACCESS, nullptr,
+                              &opened, nullptr),
+              ERROR_SUCCESS);
+    EXPECT_EQ(RegSetValueExW(opened, name.c_str(), 0, type, reinterpret_cast<const BYTE*>(bytes.data()),
+                             static_cast<DWORD>(bytes.size())),
+              ERROR_SUCCESS);
+    RegCloseKey(opened);
+}
+
+void TestDevice::SetString(const std::u16string& key, const std::u16string& name,
+                           const std::u16string& text) {
+    const std::u16string data = text + u'\0';
+    SetBytes(key, name, REG_SZ, std::string(reinterpret_cast<const char*>(data.data()), data.size() * 2));
+}
+
+void TestDevice::SetStrings(const std::u16string& key, const std::u16string& name,
+                            const std::vector<std::u16string>& strings) {
+    std::u16string data;
+    for (const std::u16string& s : strings) data += s + u'\0';
+    data += u'\0';
+    SetBytes(key, name, REG_MULTI_SZ,
+             std::string(reinterpret_cast<const char*>(data.data()), data.size() * 2));
+}
+
+std::vector<std::string> TestDevice::Events() const {
+    std::istringstream in(ReadFile(DeviceFolderFile("events.jsonl")));
+    std::vector<std::string> lines;
+    for (std::string line; std::getline(in, line);) lines.push_back(line);
+    return lines;
+}
