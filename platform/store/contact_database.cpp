@@ -1,0 +1,304 @@
+// The contact store's database: opening and checking the file, the schema, and the reads and writes the
+// store's objects make.
+#include "platform/store/contact_database.h"
+
+#include <sys/stat.h>
+
+#include "platform/store/contact_properties.h"
+#include "platform/store/sqlite_statement.h"
+
+namespace {
+
+constexpr int kBusyTimeoutMilliseconds = 5000;
+constexpr const char* kOidRange = "oid BETWEEN 1 AND 2147483647";
+
+// Columns in the order TextProperties() and then DateProperties() give them.
+std::string ColumnList() {
+    std::string columns;
+    for (const auto& p : TextProperties()) columns += std::string(columns.empty() ? "" : ", ") + p.column;
+    for (const auto& p : DateProperties()) columns += std::string(", ") + p.column;
+    return columns;
+}
+
+int ColumnCount() {
+    return static_cast<int>(TextProperties().size() + DateProperties().size());
+}
+
+std::string SchemaSql() {
+    std::string sql =
+        "CREATE TABLE jvk_store(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+        "INSERT INTO jvk_store(key, value) VALUES('schema_version', " +
+        std::to_string(kContactStoreSchemaVersion) +
+        ");"
+        "CREATE TABLE contacts(oid INTEGER PRIMARY KEY AUTOINCREMENT";
+    for (const auto& p : TextProperties()) sql += std::string(", ") + p.column + " TEXT";
+    for (const auto& p : DateProperties()) sql += std::string(", ") + p.column + " INTEGER";
+    sql += ");CREATE TABLE pictures(oid INTEGER PRIMARY KEY, bytes BLOB NOT NULL);";
+    return sql;
+}
+
+// Binds the texts and dates from parameter `first` on.
+void BindFields(StatementUse& use, const ContactFields& fields, int first) {
+    int index = first;
+    for (const auto& p : TextProperties()) use.BindText(index++, fields.*(p.field));
+    for (const auto& p : DateProperties()) {
+        const auto& date = fields.*(p.field);
+        if (date && IsValidContactDate(*date)) {
+            use.BindInt(index++, TicksOfDate(*date));
+        } else {
+            use.BindNull(index++);
+        }
+    }
+}
+
+// Reads the texts and dates from column `first` on.
+void ReadFields(const StatementUse& use, ContactFields& fields, int first) {
+    int column = first;
+    for (const auto& p : TextProperties()) fields.*(p.field) = use.Text(column++);
+    for (const auto& p : DateProperties()) {
+        fields.*(p.field) = use.Type(column) == SQLITE_INTEGER ? DateOfTicks(use.Int(column)) : std::nullopt;
+        ++column;
+    }
+}
+
+HRESULT Fail(std::string* why, const std::string& text) {
+    if (why != nullptr) *why = text;
+    return STORE_E_BADFILE;
+}
+
+// The first column of the statement's single row as text, or "" when it gives none.
+std::string SingleText(sqlite3* db, const char* sql, int* status) {
+    Statement statement;
+    if (!statement.Prepare(db, sql)) {
+        *status = sqlite3_errcode(db);
+        return {};
+    }
+    StatementUse use(statement);
+    *status = use.Step();
+    if (*status != SQLITE_ROW) return {};
+    const auto* text = sqlite3_column_text(use.get(), 0);
+    return text != nullptr ? reinterpret_cast<const char*>(text) : "";
+}
+
+}  // namespace
+
+struct ContactDatabase::Statements {
+    Statement summaries, oids, contact, exists, insert, update, remove, removePicture, picture, putPicture;
+};
+
+ContactDatabase::ContactDatabase(sqlite3* db) : db_(db), statements_(std::make_unique<Statements>()) {}
+
+ContactDatabase::~ContactDatabase() {
+    statements_.reset();  // statements go before the connection
+    sqlite3_close(db_);
+}
+
+HRESULT ContactDatabase::Open(const std::string& path, std::unique_ptr<ContactDatabase>& database,
+                              std::string* why) {
+    database.reset();
+    struct stat info;
+    const bool exists = ::stat(path.c_str(), &info) == 0;
+    if (exists && !S_ISREG(info.st_mode)) return Fail(why, "not a file");
+    // An existing file is never created over: without SQLITE_OPEN_CREATE a vanished file fails to open.
+    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    std::unique_ptr<ContactDatabase> opening(new ContactDatabase(db));
+    if (opened != SQLITE_OK) return Fail(why, std::string("cannot open: ") + sqlite3_errstr(opened));
+    sqlite3_extended_result_codes(db, 1);
+    sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
+
+    // Checks read only; nothing is written before the file has shown itself to be ours.
+    int status = SQLITE_OK;
+    const std::string check = SingleText(db, "PRAGMA quick_check", &status);
+    if (status != SQLITE_ROW || check != "ok") {
+        return Fail(why, "damaged: " + (check.empty() ? std::string(sqlite3_errstr(status)) : check));
+    }
+    const std::string tables = SingleText(db, "SELECT count(*) FROM sqlite_schema", &status);
+    if (status != SQLITE_ROW) return Fail(why, std::string("unreadable: ") + sqlite3_errstr(status));
+    if (tables == "0") {
+        // A new or empty file. The transaction makes two first connections agree on one schema.
+        Transaction transaction(db);
+        if (!transaction.Begun()) return Fail(why, "cannot write the schema");
+        const std::string again = SingleText(db, "SELECT count(*) FROM sqlite_schema", &status);
+        if (again == "0" && !ExecuteSql(db, SchemaSql().c_str())) return Fail(why, "cannot write the schema");
+        if (!transaction.Commit()) return Fail(why, "cannot write the schema");
+    }
+    const std::string version =
+        SingleText(db, "SELECT value FROM jvk_store WHERE key = 'schema_version'", &status);
+    if (status != SQLITE_ROW) return Fail(why, "not a contact store");
+    if (version != std::to_string(kContactStoreSchemaVersion)) return Fail(why, "schema version " + version);
+    if (opening->Prepare() != S_OK) return Fail(why, "the contact store's tables are not as expected");
+
+    const std::string mode = SingleText(db, "PRAGMA journal_mode=WAL", &status);
+    if (mode != "wal") return Fail(why, "cannot use write-ahead logging");
+    ExecuteSql(db, "PRAGMA synchronous=NORMAL");
+    database = std::move(opening);
+    return S_OK;
+}
+
+HRESULT ContactDatabase::Prepare() {
+    const std::string columns = ColumnList();
+    std::string placeholders;
+    std::string assignments;
+    int index = 1;
+    for (const auto& p : TextProperties()) {
+        placeholders += std::string(index == 1 ? "" : ", ") + "?";
+        assignments += std::string(index == 1 ? "" : ", ") + p.column + " = ?" + std::to_string(index);
+        ++index;
+    }
+    for (const auto& p : DateProperties()) {
+        placeholders += ", ?";
+        assignments += std::string(", ") + p.column + " = ?" + std::to_string(index);
+        ++index;
+    }
+    const std::string oidParameter = "?" + std::to_string(index);
+    std::string summaryColumns = "oid";
+    for (int i = 0; i < 7; ++i) summaryColumns += std::string(", ") + TextProperties()[i].column;
+
+    auto& s = *statements_;
+    const bool prepared =
+        s.summaries.Prepare(
+            db_, "SELECT " + summaryColumns + " FROM contacts WHERE " + kOidRange + " ORDER BY oid") &&
+        s.oids.Prepare(db_, std::string("SELECT oid FROM contacts WHERE ") + kOidRange + " ORDER BY oid") &&
+        s.contact.Prepare(db_, "SELECT " + columns + " FROM contacts WHERE oid = ?") &&
+        s.exists.Prepare(db_, "SELECT 1 FROM contacts WHERE oid = ?") &&
+        s.insert.Prepare(db_, "INSERT INTO contacts(" + columns + ") VALUES(" + placeholders + ")") &&
+        s.update.Prepare(db_, "UPDATE contacts SET " + assignments + " WHERE oid = " + oidParameter) &&
+        s.remove.Prepare(db_, "DELETE FROM contacts WHERE oid = ?") &&
+        s.removePicture.Prepare(db_, "DELETE FROM pictures WHERE oid = ?") &&
+        s.picture.Prepare(db_, "SELECT bytes FROM pictures WHERE oid = ?") &&
+        s.putPicture.Prepare(db_, "INSERT OR REPLACE INTO pictures(oid, bytes) VALUES(?, ?)");
+    return prepared ? S_OK : STORE_E_BADFILE;
+}
+
+HRESULT ContactDatabase::ReadSummaries(std::vector<ContactSummary>& summaries) {
+    summaries.clear();
+    StatementUse use(statements_->summaries);
+    int status;
+    while ((status = use.Step()) == SQLITE_ROW) {
+        ContactSummary& summary = summaries.emplace_back();
+        summary.oid = static_cast<CEOID>(use.Int(0));
+        for (int i = 0; i < 7; ++i) summary.texts[i] = use.Text(i + 1);
+    }
+    return status == SQLITE_DONE ? S_OK : E_FAIL;
+}
+
+HRESULT ContactDatabase::ReadOids(std::vector<CEOID>& oids) {
+    oids.clear();
+    StatementUse use(statements_->oids);
+    int status;
+    while ((status = use.Step()) == SQLITE_ROW) oids.push_back(static_cast<CEOID>(use.Int(0)));
+    return status == SQLITE_DONE ? S_OK : E_FAIL;
+}
+
+HRESULT ContactDatabase::ReadContact(CEOID oid, ContactFields& fields) {
+    StatementUse use(statements_->contact);
+    use.BindInt(1, oid);
+    const int status = use.Step();
+    if (status == SQLITE_DONE) return STORE_E_NOTFOUND;
+    if (status != SQLITE_ROW) return E_FAIL;
+    ReadFields(use, fields, 0);
+    return S_OK;
+}
+
+HRESULT ContactDatabase::Exists(CEOID oid) {
+    StatementUse use(statements_->exists);
+    use.BindInt(1, oid);
+    const int status = use.Step();
+    if (status == SQLITE_ROW) return S_OK;
+    return status == SQLITE_DONE ? STORE_E_NOTFOUND : E_FAIL;
+}
+
+HRESULT ContactDatabase::InsertContact(const ContactFields& fields, CEOID& oid) {
+    Transaction transaction(db_);
+    if (!transaction.Begun()) return E_FAIL;
+    sqlite3_int64 rowid;
+    {
+        StatementUse use(statements_->insert);
+        BindFields(use, fields, 1);
+        if (use.Step() != SQLITE_DONE) return E_FAIL;
+        rowid = sqlite3_last_insert_rowid(db_);
+    }
+    if (rowid < 1 || rowid > kLargestOid) return STORE_E_FULL;  // rolled back: ids stay 32-bit
+    if (!fields.picture.empty() &&
+        FAILED(WritePictureInTransaction(static_cast<CEOID>(rowid), fields.picture))) {
+        return E_FAIL;
+    }
+    if (!transaction.Commit()) return E_FAIL;
+    oid = static_cast<CEOID>(rowid);
+    return S_OK;
+}
+
+HRESULT ContactDatabase::UpdateContact(CEOID oid, const ContactFields& fields,
+                                       const std::vector<BYTE>* picture) {
+    Transaction transaction(db_);
+    if (!transaction.Begun()) return E_FAIL;
+    {
+        StatementUse use(statements_->update);
+        BindFields(use, fields, 1);
+        use.BindInt(ColumnCount() + 1, oid);
+        if (use.Step() != SQLITE_DONE) return E_FAIL;
+    }
+    if (sqlite3_changes(db_) == 0) return STORE_E_NOTFOUND;  // deleted meanwhile, perhaps by another program
+    if (picture != nullptr && FAILED(WritePictureInTransaction(oid, *picture))) return E_FAIL;
+    return transaction.Commit() ? S_OK : E_FAIL;
+}
+
+HRESULT ContactDatabase::DeleteContact(CEOID oid) {
+    Transaction transaction(db_);
+    if (!transaction.Begun()) return E_FAIL;
+    {
+        StatementUse use(statements_->remove);
+        use.BindInt(1, oid);
+        if (use.Step() != SQLITE_DONE) return E_FAIL;
+    }
+    if (sqlite3_changes(db_) == 0) return STORE_E_NOTFOUND;
+    {
+        StatementUse use(statements_->removePicture);
+        use.BindInt(1, oid);
+        if (use.Step() != SQLITE_DONE) return E_FAIL;
+    }
+    return transaction.Commit() ? S_OK : E_FAIL;
+}
+
+HRESULT ContactDatabase::ReadPicture(CEOID oid, std::vector<BYTE>& bytes) {
+    bytes.clear();
+    StatementUse use(statements_->picture);
+    use.BindInt(1, oid);
+    const int status = use.Step();
+    if (status == SQLITE_DONE) return S_OK;
+    if (status != SQLITE_ROW) return E_FAIL;
+    const auto* data = static_cast<const BYTE*>(sqlite3_column_blob(use.get(), 0));
+    const int size = sqlite3_column_bytes(use.get(), 0);
+    if (data != nullptr && size > 0) bytes.assign(data, data + size);
+    return S_OK;
+}
+
+HRESULT ContactDatabase::WritePicture(CEOID oid, const std::vector<BYTE>& bytes) {
+    Transaction transaction(db_);
+    if (!transaction.Begun()) return E_FAIL;
+    const HRESULT exists = Exists(oid);
+    if (FAILED(exists)) return exists;
+    if (FAILED(WritePictureInTransaction(oid, bytes))) return E_FAIL;
+    return transaction.Commit() ? S_OK : E_FAIL;
+}
+
+HRESULT ContactDatabase::WritePictureInTransaction(CEOID oid, const std::vector<BYTE>& bytes) {
+    if (bytes.empty()) {
+        StatementUse use(statements_->removePicture);
+        use.BindInt(1, oid);
+        return use.Step() == SQLITE_DONE ? S_OK : E_FAIL;
+    }
+    StatementUse use(statements_->putPicture);
+    use.BindInt(1, oid);
+    use.BindBlob(2, bytes.data(), bytes.size());
+    return use.Step() == SQLITE_DONE ? S_OK : E_FAIL;
+}
+
+HRESULT ContactDatabase::CheckIntegrity(std::string& report) {
+    int status = SQLITE_OK;
+    report = SingleText(db_, "PRAGMA integrity_check", &status);
+    if (status != SQLITE_ROW) report = sqlite3_errstr(status);
+    return report == "ok" ? S_OK : E_FAIL;
+}

@@ -1,0 +1,69 @@
+// One connection to the contact store's SQLite database (contacts.db).
+//
+// Opening never changes a file that is not ours: an existing file is opened read-write without creating,
+// checked (quick check, our schema version, the columns we use) and refused when anything is wrong; only
+// a missing or empty file gets the schema. The database runs in WAL mode with a busy timeout, so another
+// process may import while the device reads. Every write is one transaction; statements are prepared
+// once with bound parameters.
+#pragma once
+
+#include <sqlite3.h>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "platform/store/contact_editor.h"
+#include "platform/store/poom.h"
+
+// An object id the store does not hold.
+inline constexpr HRESULT STORE_E_NOTFOUND = static_cast<HRESULT>(0x80070490);
+// The store could not be opened: not a database, damaged, or another program's database.
+inline constexpr HRESULT STORE_E_BADFILE = static_cast<HRESULT>(0x8007000D);
+// Object ids are 32-bit; the store refuses a contact once they are used up.
+inline constexpr HRESULT STORE_E_FULL = static_cast<HRESULT>(0x80070070);
+
+inline constexpr int kContactStoreSchemaVersion = 1;
+inline constexpr CEOID kLargestOid = 0x7FFFFFFF;
+
+// What the full load reads of a contact: the first seven text properties and the object id.
+struct ContactSummary {
+    CEOID oid = 0;
+    std::u16string texts[7];
+};
+
+class ContactDatabase {
+public:
+    // Opens (creating when missing) the database at `path`. On failure `why` says what was wrong.
+    static HRESULT Open(const std::string& path, std::unique_ptr<ContactDatabase>& database,
+                        std::string* why);
+    ~ContactDatabase();
+    ContactDatabase(const ContactDatabase&) = delete;
+    ContactDatabase& operator=(const ContactDatabase&) = delete;
+
+    // Every contact in ascending object id.
+    HRESULT ReadSummaries(std::vector<ContactSummary>& summaries);
+    HRESULT ReadOids(std::vector<CEOID>& oids);
+    // Texts and dates (not the picture); STORE_E_NOTFOUND when there is no such contact.
+    HRESULT ReadContact(CEOID oid, ContactFields& fields);
+    // Adds a contact with its picture in one transaction and answers its new object id.
+    HRESULT InsertContact(const ContactFields& fields, CEOID& oid);
+    // Replaces the texts and dates, and the picture too when `picture` is given, in one transaction.
+    HRESULT UpdateContact(CEOID oid, const ContactFields& fields, const std::vector<BYTE>* picture);
+    HRESULT DeleteContact(CEOID oid);
+    // An empty picture means none.
+    HRESULT ReadPicture(CEOID oid, std::vector<BYTE>& bytes);
+    HRESULT WritePicture(CEOID oid, const std::vector<BYTE>& bytes);
+    // SQLite's full integrity check: S_OK and "ok" when sound.
+    HRESULT CheckIntegrity(std::string& report);
+
+private:
+    explicit ContactDatabase(sqlite3* db);
+    HRESULT Prepare();
+    HRESULT Exists(CEOID oid);
+    HRESULT WritePictureInTransaction(CEOID oid, const std::vector<BYTE>& bytes);
+
+    struct Statements;
+    sqlite3* db_;
+    std::unique_ptr<Statements> statements_;
+};

@@ -1,0 +1,87 @@
+// A contact of the store, answering IContact and IItem.
+//
+// An item starts from one of three places: the full load's snapshot row (it knows only the seven texts
+// the load reads, and reads the rest when first asked), an object id (read whole), or CreateItem (new,
+// without an object id until Save). Changes stay in the item until Save writes them in one transaction.
+#pragma once
+
+#include <optional>
+#include <vector>
+
+#include "platform/store/contact_editor.h"
+#include "platform/store/poom.h"
+#include "platform/store/store_session.h"
+
+class ContactItem final : public IContact, public IItem {
+public:
+    static ContactItem* FromSummary(SharedSession session, const ContactSummary& summary);
+    static ContactItem* FromFields(SharedSession session, CEOID oid, ContactFields fields);
+    static ContactItem* CreateNew(SharedSession session);
+
+    // IUnknown
+    HRESULT QueryInterface(REFIID iid, void** object) override;
+    ULONG AddRef() override { return references_.Add(); }
+    ULONG Release() override;
+
+    // IContact
+    HRESULT get_Oid(long* oid) override;
+    HRESULT get_FirstName(BSTR* value) override { return GetText(&ContactFields::firstName, value); }
+    HRESULT get_LastName(BSTR* value) override { return GetText(&ContactFields::lastName, value); }
+    HRESULT get_CompanyName(BSTR* value) override { return GetText(&ContactFields::companyName, value); }
+    HRESULT get_Categories(BSTR* value) override { return GetText(&ContactFields::categories, value); }
+    HRESULT get_Email1Address(BSTR* value) override { return GetText(&ContactFields::email1, value); }
+    HRESULT get_Email2Address(BSTR* value) override { return GetText(&ContactFields::email2, value); }
+    HRESULT get_Email3Address(BSTR* value) override { return GetText(&ContactFields::email3, value); }
+    HRESULT get_MobileTelephoneNumber(BSTR* value) override {
+        return GetText(&ContactFields::mobilePhone, value);
+    }
+    HRESULT put_FirstName(BSTR value) override { return PutText(&ContactFields::firstName, value); }
+    HRESULT put_LastName(BSTR value) override { return PutText(&ContactFields::lastName, value); }
+    HRESULT put_CompanyName(BSTR value) override { return PutText(&ContactFields::companyName, value); }
+    HRESULT put_Categories(BSTR value) override { return PutText(&ContactFields::categories, value); }
+    HRESULT put_Email1Address(BSTR value) override { return PutText(&ContactFields::email1, value); }
+    HRESULT put_Email2Address(BSTR value) override { return PutText(&ContactFields::email2, value); }
+    HRESULT put_Email3Address(BSTR value) override { return PutText(&ContactFields::email3, value); }
+    HRESULT put_MobileTelephoneNumber(BSTR value) override {
+        return PutText(&ContactFields::mobilePhone, value);
+    }
+    HRESULT Save() override;
+    HRESULT Delete() override;
+
+    // IItem
+    HRESULT get_Oid(CEOID* oid) override;
+    HRESULT GetProps(const CEPROPID* ids, ULONG flags, WORD count, CEPROPVAL** values, ULONG* bufferSize,
+                     HANDLE heap) override;
+    HRESULT SetProps(ULONG flags, WORD count, CEPROPVAL* values) override;
+    HRESULT Edit(HWND parent) override;
+    HRESULT OpenProperty(CEPROPID id, DWORD access, IStream** stream) override;
+    HRESULT AddCategory(LPCWSTR category) override;
+    HRESULT RemoveCategory(LPCWSTR category) override;
+
+    // For the picture stream, with the session's lock held: the picture as the item has it, and storing
+    // a committed one (kept until Save for an unsaved item).
+    HRESULT PictureLocked(std::vector<BYTE>& bytes);
+    HRESULT CommitPictureLocked(const std::vector<BYTE>& bytes);
+    StoreSession& Session() { return *session_; }
+
+private:
+    ContactItem(SharedSession session, CEOID oid) : session_(std::move(session)), oid_(oid) {}
+    ~ContactItem() = default;
+
+    // Each with the lock held. Usable: logged on and not deleted.
+    HRESULT UsableLocked() const;
+    HRESULT LoadLocked();
+    HRESULT SaveLocked();
+    HRESULT GetText(std::u16string ContactFields::*field, BSTR* value);
+    HRESULT PutText(std::u16string ContactFields::*field, BSTR value);
+
+    ReferenceCount references_;
+    SharedSession session_;
+    CEOID oid_;  // 0 until a new item is saved
+    bool deleted_ = false;
+    bool loaded_ = false;       // fields_ holds every text and date
+    bool fromSummary_ = false;  // fields_ holds the seven texts of the full load
+    bool changed_ = false;
+    ContactFields fields_;
+    std::optional<std::vector<BYTE>> pendingPicture_;  // committed to an unsaved item
+};

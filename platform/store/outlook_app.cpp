@@ -1,0 +1,206 @@
+// The store's application object, its contacts folder and the folder's item collection.
+#include <string>
+#include <vector>
+
+#include "platform/base/device_folder.h"
+#include "platform/store/contact_item.h"
+#include "platform/store/poom.h"
+#include "platform/store/store_session.h"
+
+namespace {
+
+// The collection holds the contacts as they were when it was made, so the full load reads every row once
+// and Item(i) costs nothing more.
+class ContactCollection final : public IPOutlookItemCollection {
+public:
+    ContactCollection(SharedSession session, std::vector<ContactSummary> rows)
+        : session_(std::move(session)), rows_(std::move(rows)) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IPOutlookItemCollection) {
+            *object = static_cast<IPOutlookItemCollection*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return references_.Add(); }
+    ULONG Release() override {
+        const ULONG left = references_.Drop();
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT get_Count(int* count) override {
+        if (count == nullptr) return E_POINTER;
+        *count = static_cast<int>(rows_.size());
+        return S_OK;
+    }
+
+    HRESULT Item(int index, IDispatch** item) override {
+        if (item == nullptr) return E_POINTER;
+        *item = nullptr;
+        if (index < 1 || static_cast<std::size_t>(index) > rows_.size()) return E_INVALIDARG;
+        *item = static_cast<IContact*>(ContactItem::FromSummary(session_, rows_[index - 1]));
+        return S_OK;
+    }
+
+private:
+    ~ContactCollection() = default;
+
+    ReferenceCount references_;
+    SharedSession session_;
+    std::vector<ContactSummary> rows_;
+};
+
+class ContactsFolder final : public IFolder {
+public:
+    explicit ContactsFolder(SharedSession session) : session_(std::move(session)) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IFolder) {
+            *object = static_cast<IFolder*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return references_.Add(); }
+    ULONG Release() override {
+        const ULONG left = references_.Drop();
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT get_Items(IPOutlookItemCollection** items) override {
+        if (items == nullptr) return E_POINTER;
+        *items = nullptr;
+        std::vector<ContactSummary> rows;
+        {
+            std::lock_guard guard(session_->lock);
+            if (session_->database == nullptr) return STORE_E_NOTLOGGEDON;
+            const HRESULT read = session_->database->ReadSummaries(rows);
+            if (FAILED(read)) return read;
+        }
+        *items = new ContactCollection(session_, std::move(rows));
+        return S_OK;
+    }
+
+    HRESULT get_DefaultItemType(int* type) override {
+        if (type == nullptr) return E_POINTER;
+        *type = olContactItem;
+        return S_OK;
+    }
+
+private:
+    ~ContactsFolder() = default;
+
+    ReferenceCount references_;
+    SharedSession session_;
+};
+
+class OutlookApp final : public IPOutlookApp2 {
+public:
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (object == nullptr) return E_POINTER;
+        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IPOutlookApp ||
+            iid == IID_IPOutlookApp2) {
+            *object = static_cast<IPOutlookApp2*>(this);
+            AddRef();
+            return S_OK;
+        }
+        *object = nullptr;
+        return E_NOINTERFACE;
+    }
+    ULONG AddRef() override { return references_.Add(); }
+    ULONG Release() override {
+        const ULONG left = references_.Drop();
+        if (left == 0) delete this;
+        return left;
+    }
+
+    HRESULT Logon(HWND) override {
+        std::lock_guard guard(session_->lock);
+        if (session_->database != nullptr) return S_OK;
+        return ContactDatabase::Open(DeviceFolderFile("contacts.db"), session_->database, nullptr);
+    }
+
+    HRESULT Logoff() override {
+        std::lock_guard guard(session_->lock);
+        session_->database.reset();  // objects still held answer STORE_E_NOTLOGGEDON from now on
+        return S_OK;
+    }
+
+    HRESULT GetDefaultFolder(int folder, IFolder** result) override {
+        if (result == nullptr) return E_POINTER;
+        *result = nullptr;
+        if (folder != olFolderContacts) return E_INVALIDARG;
+        std::lock_guard guard(session_->lock);
+        if (session_->database == nullptr) return STORE_E_NOTLOGGEDON;
+        *result = new ContactsFolder(session_);
+        return S_OK;
+    }
+
+    HRESULT CreateItem(int itemType, IDispatch** item) override {
+        if (item == nullptr) return E_POINTER;
+        *item = nullptr;
+        if (itemType != olContactItem) return E_INVALIDARG;
+        std::lock_guard guard(session_->lock);
+        if (session_->database == nullptr) return STORE_E_NOTLOGGEDON;
+        *item = static_cast<IContact*>(ContactItem::CreateNew(session_));
+        return S_OK;
+    }
+
+    HRESULT GetItemFromOid(long oid, IDispatch** item) override {
+        if (item == nullptr) return E_POINTER;
+        *item = nullptr;
+        ContactItem* found = nullptr;
+        const HRESULT opened = Open(static_cast<CEOID>(oid), found);
+        if (SUCCEEDED(opened)) *item = static_cast<IContact*>(found);
+        return opened;
+    }
+
+    HRESULT GetItemFromOidEx(CEOID oid, DWORD, IItem** item) override {
+        if (item == nullptr) return E_POINTER;
+        *item = nullptr;
+        ContactItem* found = nullptr;
+        const HRESULT opened = Open(oid, found);
+        if (SUCCEEDED(opened)) *item = static_cast<IItem*>(found);
+        return opened;
+    }
+
+private:
+    ~OutlookApp() = default;
+
+    HRESULT Open(CEOID oid, ContactItem*& item) {
+        std::lock_guard guard(session_->lock);
+        if (session_->database == nullptr) return STORE_E_NOTLOGGEDON;
+        if (oid == 0 || oid > kLargestOid) return STORE_E_NOTFOUND;
+        ContactFields fields;
+        const HRESULT read = session_->database->ReadContact(oid, fields);
+        if (FAILED(read)) return read;
+        item = ContactItem::FromFields(session_, oid, std::move(fields));
+        return S_OK;
+    }
+
+    ReferenceCount references_;
+    SharedSession session_ = std::make_shared<StoreSession>();
+};
+
+HRESULT CreateOutlookApp(REFIID iid, void** object) {
+    if (object == nullptr) return E_POINTER;
+    auto* app = new OutlookApp;
+    const HRESULT answered = app->QueryInterface(iid, object);
+    app->Release();
+    return answered;
+}
+
+}  // namespace
+
+void RegisterContactStoreClasses() {
+    CoRegisterClass(CLSID_Application, CreateOutlookApp);
+}

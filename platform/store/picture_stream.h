@@ -1,0 +1,17 @@
+// The stream over a contact's picture that IItem::OpenProperty hands out.
+//
+// It works on its own copy of the picture's bytes; Commit gives the copy to the item (which writes it to
+// the store in one transaction), Revert returns to the last committed bytes. A stream opened for reading
+// refuses Write, SetSize and Commit of changes. Pictures are limited to kMaxPictureBytes.
+#pragma once
+
+#include <vector>
+
+#include "platform/com/com.h"
+
+class ContactItem;
+
+inline constexpr std::size_t kMaxPictureBytes = 32u * 1024u * 1024u;
+
+// Holds a reference to the item for as long as the stream lives; the caller receives one reference.
+IStream* CreatePictureStream(ContactItem* item, std::vector<BYTE> bytes, bool writable);

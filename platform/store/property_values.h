@@ -1,0 +1,12 @@
+// Property values between a contact's fields and the CEPROPVAL records of GetProps and SetProps.
+#pragma once
+
+#include "platform/store/contact_editor.h"
+#include "platform/store/poom.h"
+
+// One CEPROPVAL per id in request order, in one block with the texts after the records (see
+// IItem::GetProps). An id the contact does not have, or does not know, is marked CEDB_PROPNOTFOUND.
+HRESULT PackPropertyValues(const ContactFields& fields, CEOID oid, const CEPROPID* ids, WORD count,
+                           ULONG flags, CEPROPVAL** values, ULONG* bufferSize, HANDLE heap);
+// Applies every value to `fields`, or none: E_INVALIDARG names an unknown or read-only id, a bad date.
+HRESULT ApplyPropertyValues(const CEPROPVAL* values, WORD count, ContactFields& fields);
