@@ -1,0 +1,52 @@
+// Surfaces: the pixels and text runs every context draws on, and the screen's registration.
+#include "platform/gdi/surface.h"
+
+#include <algorithm>
+#include <mutex>
+
+#include "platform/gdi/objects.h"
+#include "platform/gdi/pixels.h"
+
+namespace gdi {
+namespace {
+
+int ClampDepth(int bitsPerPixel) {
+    return (bitsPerPixel == 24 || bitsPerPixel == 32) ? bitsPerPixel : 16;
+}
+
+}  // namespace
+
+Surface::Surface(int width, int height, int bitsPerPixel)
+    : width_(std::max(width, 0)),
+      height_(std::max(height, 0)),
+      bitsPerPixel_(ClampDepth(bitsPerPixel)),
+      stride_(((width_ * (bitsPerPixel_ / 8)) + 3) & ~3),
+      pixels_(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_), 0) {}
+
+COLORREF Surface::PixelAt(int x, int y) const {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return CLR_INVALID;
+    return LoadPixel(Row(y) + static_cast<std::size_t>(x) * (bitsPerPixel_ / 8), bitsPerPixel_);
+}
+
+void Surface::SetPixelAt(int x, int y, COLORREF colour) {
+    if (x < 0 || y < 0 || x >= width_ || y >= height_) return;
+    StorePixel(Row(y) + static_cast<std::size_t>(x) * (bitsPerPixel_ / 8), colour, bitsPerPixel_);
+}
+
+// A run any part of which is covered goes entirely: what is left of it is no longer readable text.
+void Surface::ForgetTextUnder(const RECT& area) {
+    if (runs_.empty() || IsEmptyRect(area)) return;
+    std::erase_if(runs_, [&](const TextRun& run) { return Overlaps(run.rect, area); });
+}
+
+void SetScreenSurface(std::shared_ptr<Surface> screen) {
+    std::lock_guard lock(GdiLock());
+    ScreenSlot() = std::move(screen);
+}
+
+std::shared_ptr<Surface> ScreenSurface() {
+    std::lock_guard lock(GdiLock());
+    return ScreenSlot();
+}
+
+}  // namespace gdi
