@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -12,22 +11,15 @@
 #include "platform/base/registry.h"
 
 TestDevice::TestDevice() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "jvk-services-XXXXXX").string();
-    const char* made = ::mkdtemp(pattern.data());
-    EXPECT_NE(made, nullptr);
-    folder_ = pattern;
-    SetDeviceFolder(folder_);
     ResetRegistryForTests();
 }
 
 TestDevice::~TestDevice() {
     ResetRegistryForTests();
-    std::error_code ignored;
-    std::filesystem::remove_all(folder_, ignored);
 }
 
 std::string TestDevice::FilesPath(const std::string& relative) const {
-    return folder_ + "/files/" + relative;
+    return scratch_.Files(relative);
 }
 
 void TestDevice::WriteFile(const std::string& path, const std::string& contents, unsigned mode) {

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/base/scratch_device.h"
 #include "platform/base/types.h"
 
 class TestDevice {
@@ -14,7 +15,7 @@ public:
     TestDevice(const TestDevice&) = delete;
     TestDevice& operator=(const TestDevice&) = delete;
 
-    const std::string& Folder() const { return folder_; }
+    const std::string& Folder() const { return scratch_.Folder(); }
     // The host path of files/ + `relative` (forward slashes).
     std::string FilesPath(const std::string& relative) const;
     // Writes `contents` to a host file, creating its folders, with the given mode.
@@ -32,5 +33,5 @@ public:
     std::vector<std::string> Events() const;
 
 private:
-    std::string folder_;
+    ScratchDevice scratch_;
 };
