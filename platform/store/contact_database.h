@@ -16,13 +16,6 @@
 #include "platform/store/contact_editor.h"
 #include "platform/store/poom.h"
 
-// An object id the store does not hold.
-inline constexpr HRESULT STORE_E_NOTFOUND = static_cast<HRESULT>(0x80070490);
-// The store could not be opened: not a database, damaged, or another program's database.
-inline constexpr HRESULT STORE_E_BADFILE = static_cast<HRESULT>(0x8007000D);
-// Object ids are 32-bit; the store refuses a contact once they are used up.
-inline constexpr HRESULT STORE_E_FULL = static_cast<HRESULT>(0x80070070);
-
 inline constexpr int kContactStoreSchemaVersion = 1;
 inline constexpr CEOID kLargestOid = 0x7FFFFFFF;
 

@@ -60,6 +60,13 @@ inline constexpr WORD CEDB_PROPDELETE = 0x0200;
 // The answer of GetProps when the caller's buffer is too small and reallocation was not allowed.
 inline constexpr HRESULT HRESULT_INSUFFICIENT_BUFFER = static_cast<HRESULT>(0x8007007A);
 
+// The store's own failures.
+inline constexpr HRESULT STORE_E_NOTFOUND = static_cast<HRESULT>(0x80070490);  // no contact has that id
+inline constexpr HRESULT STORE_E_BADFILE = static_cast<HRESULT>(0x8007000D);   // damaged or foreign file
+inline constexpr HRESULT STORE_E_FULL = static_cast<HRESULT>(0x80070070);      // 32-bit ids used up
+inline constexpr HRESULT STORE_E_NOTLOGGEDON =
+    static_cast<HRESULT>(0x8000FFFF);  // before Logon, after Logoff
+
 // Folders and item kinds.
 inline constexpr int olFolderContacts = 10;
 inline constexpr int olContactItem = 2;

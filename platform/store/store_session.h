@@ -7,9 +7,6 @@
 
 #include "platform/store/contact_database.h"
 
-// A result for calls made after Logoff (or before Logon).
-inline constexpr HRESULT STORE_E_NOTLOGGEDON = E_UNEXPECTED;
-
 struct StoreSession {
     std::mutex lock;
     std::unique_ptr<ContactDatabase> database;  // null when not logged on

@@ -1,0 +1,362 @@
+// The contact store through its objects, as the application uses them, on a fresh device.
+#include <gtest/gtest.h>
+
+#include "platform/base/memory.h"
+#include "platform/base/scratch_device.h"
+#include "platform/base/wide.h"
+#include "platform/store/category_list.h"
+#include "platform/store/contact_editor.h"
+#include "platform/store/store_test_support.h"
+
+namespace {
+
+template <typename T>
+T* Ask(IUnknown* object, REFIID iid) {
+    T* answer = nullptr;
+    object->QueryInterface(iid, reinterpret_cast<void**>(&answer));
+    return answer;
+}
+
+IItem* OpenItem(IPOutlookApp2* app, CEOID oid) {
+    IItem* item = nullptr;
+    return SUCCEEDED(app->GetItemFromOidEx(oid, 0, &item)) ? item : nullptr;
+}
+
+std::vector<BYTE> ReadPicture(IItem* item) {
+    IStream* stream = nullptr;
+    if (FAILED(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ, &stream))) return {};
+    ULARGE_INTEGER size{};
+    stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_END, &size);
+    stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr);
+    std::vector<BYTE> bytes(size.QuadPart);
+    ULONG read = 0;
+    stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
+    stream->Release();
+    bytes.resize(read);
+    return bytes;
+}
+
+class StoreTest : public ::testing::Test {
+protected:
+    ScratchDevice device;
+};
+
+TEST_F(StoreTest, full_load_reads_contacts_in_ascending_oid_with_their_texts) {
+    StoreConnection store;
+    ASSERT_EQ(store.logon, S_OK);
+    const CEOID a = AddContact(store.app, u"Ann", u"ann@example.com");
+    const CEOID b = AddContact(store.app, u"Bob");
+    const CEOID c = AddContact(store.app, u"Cy");
+    IItem* middle = OpenItem(store.app, b);
+    ASSERT_NE(middle, nullptr);
+    EXPECT_EQ(middle->Delete(), S_OK);
+    middle->Release();
+    const CEOID d = AddContact(store.app, u"Dee");
+    EXPECT_EQ(FullLoadOids(store.app), (std::vector<CEOID>{a, c, d}));
+
+    IFolder* folder = nullptr;
+    ASSERT_EQ(store.app->GetDefaultFolder(olFolderContacts, &folder), S_OK);
+    IPOutlookItemCollection* items = nullptr;
+    ASSERT_EQ(folder->get_Items(&items), S_OK);
+    IDispatch* first = nullptr;
+    ASSERT_EQ(items->Item(1, &first), S_OK);
+    IContact* contact = Ask<IContact>(first, IID_IContact);
+    EXPECT_EQ(TextOf([&](BSTR* v) { return contact->get_FirstName(v); }), u"Ann");
+    EXPECT_EQ(TextOf([&](BSTR* v) { return contact->get_Email1Address(v); }), u"ann@example.com");
+    EXPECT_EQ(TextOf([&](BSTR* v) { return contact->get_LastName(v); }), u"");  // absent answers empty
+    EXPECT_EQ(TextOf([&](BSTR* v) { return contact->get_MobileTelephoneNumber(v); }), u"");
+    IDispatch* outside = nullptr;
+    EXPECT_EQ(items->Item(0, &outside), E_INVALIDARG);
+    EXPECT_EQ(items->Item(4, &outside), E_INVALIDARG);
+    EXPECT_EQ(outside, nullptr);
+    contact->Release();
+    first->Release();
+    items->Release();
+    folder->Release();
+}
+
+TEST_F(StoreTest, oids_survive_reconnection_and_a_deleted_oid_never_returns) {
+    CEOID kept, deleted;
+    {
+        StoreConnection store;
+        ASSERT_EQ(store.logon, S_OK);
+        kept = AddContact(store.app, u"Kept");
+        deleted = AddContact(store.app, u"Gone");
+        IItem* item = OpenItem(store.app, deleted);
+        ASSERT_EQ(item->Delete(), S_OK);
+        EXPECT_EQ(item->Save(), STORE_E_NOTFOUND);  // a deleted contact is not saved back
+        item->Release();
+    }
+    StoreConnection store;
+    ASSERT_EQ(store.logon, S_OK);
+    const CEOID added = AddContact(store.app, u"New");
+    EXPECT_GT(added, deleted);
+    EXPECT_EQ(OpenItem(store.app, deleted), nullptr);
+    IItem* item = OpenItem(store.app, kept);
+    ASSERT_NE(item, nullptr);
+    CEOID oid = 0;
+    item->get_Oid(&oid);
+    EXPECT_EQ(oid, kept);
+    item->Release();
+    EXPECT_EQ(FullLoadOids(store.app), (std::vector<CEOID>{kept, added}));
+}
+
+TEST_F(StoreTest, get_props_answers_in_request_order_in_one_block_of_the_heap) {
+    StoreConnection store;
+    ASSERT_EQ(store.logon, S_OK);
+    const CEOID oid = AddContact(store.app, u"Ann", u"ann@example.com");
+    IItem* item = OpenItem(store.app, oid);
+    CEPROPVAL set[2] = {};
+    set[0].propid = PIMPR_MOBILE_TELEPHONE_NUMBER;
+    set[0].val.lpwstr = const_cast<WCHAR*>(u"+81 90 1234 5678");
+    set[1].propid = PIMPR_BIRTHDAY;
+    set[1].val.filetime = FileTimeOfDate({1980, 2, 29});
+    ASSERT_EQ(item->SetProps(0, 2, set), S_OK);
+    ASSERT_EQ(item->Save(), S_OK);
+
+    struct Expected {
+        CEPROPID id;
+        bool found;
+        std::u16string text;
+    };
+    const Expected expected[] = {
+        {PIMPR_MOBILE_TELEPHONE_NUMBER, true, u"+81 90 1234 5678"},
+        {PIMPR_HOME_TELEPHONE_NUMBER, false, u""},  // absent
+        {PIMPR_EMAIL1_ADDRESS, true, u"ann@example.com"},
+        {0x12340000 | CEVT_LPWSTR, false, u""},                         // unknown
+        {(PIMPR_FIRST_NAME & 0xFFFF0000) | CEVT_FILETIME, false, u""},  // a known property with another type
+        {PIMPR_BIRTHDAY, true, u""},
+        {PIMPR_ANNIVERSARY, false, u""},
+        {PIMPR_OID, true, u""},
+        {PIMPR_PICTURE, false, u""},  // streams are opened, not read as values
+        {PIMPR_FIRST_NAME, true, u"Ann"},
+    };
+    std::vector<CEPROPID> ids;
+    for (const auto& e : expected) ids.push_back(e.id);
+    CEPROPVAL* values = nullptr;
+    ULONG size = 0;
+    ASSERT_EQ(item->GetProps(ids.data(), CEDB_ALLOWREALLOC, static_cast<WORD>(ids.size()), &values, &size,
+                             GetProcessHeap()),
+              S_OK);
+    ASSERT_EQ(HeapSize(GetProcessHeap(), 0, values), size);
+    const auto* block = reinterpret_cast<const BYTE*>(values);
+    for (std::size_t i = 0; i < ids.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(values[i].propid, expected[i].id);
+        EXPECT_EQ((values[i].wFlags & CEDB_PROPNOTFOUND) == 0, expected[i].found);
+        if (!expected[i].text.empty()) {
+            const auto* text = reinterpret_cast<const BYTE*>(values[i].val.lpwstr);
+            EXPECT_TRUE(text >= block && text < block + size);  // the strings live inside the block
+            EXPECT_EQ(std::u16string(values[i].val.lpwstr), expected[i].text);
+        }
+    }
+    EXPECT_EQ(values[7].val.ulVal, oid);
+    EXPECT_EQ(DateOfFileTime(values[5].val.filetime), (ContactDate{1980, 2, 29}));
+    EXPECT_TRUE(HeapFree(GetProcessHeap(), 0, values));
+
+    // Without leave to allocate, a missing buffer is answered with the size it needs.
+    CEPROPVAL* none = nullptr;
+    ULONG needed = 0;
+    EXPECT_EQ(item->GetProps(ids.data(), 0, 1, &none, &needed, GetProcessHeap()),
+              HRESULT_INSUFFICIENT_BUFFER);
+    EXPECT_EQ(needed, sizeof(CEPROPVAL) + sizeof(u"+81 90 1234 5678"));
+    EXPECT_EQ(none, nullptr);
+    item->Release();
+}
+
+TEST_F(StoreTest, set_props_refuses_unknown_and_read_only_ids_and_changes_nothing) {
+    StoreConnection store;
+    ASSERT_EQ(store.logon, S_OK);
+    IItem* item = OpenItem(store.app, AddContact(store.app, u"Ann"));
+    const CEPROPID refused[] = {PIMPR_OID, PIMPR_PICTURE, 0x7777001f};
+    for (const CEPROPID id : refused) {
+        CEPROPVAL values[2] = {};
+        values[0].propid = PIMPR_FIRST_NAME;
+        values[0].val.lpwstr = const_cast<WCHAR*>(u"Changed");
+        values[1].propid = id;
+        EXPECT_EQ(item->SetProps(0, 2, values), E_INVALIDARG) << std::hex << id;
+    }
+    CEPROPVAL badDate = {};
+    badDate.propid = PIMPR_BIRTHDAY;
+    badDate.val.filetime = FILETIME{0xFFFFFFFF, 0xFFFFFFFF};
+    EXPECT_EQ(item->SetProps(0, 1, &badDate), E_INVALIDARG);
+    IContact* contact = Ask<IContact>(item, IID_IContact);
+    EXPECT_EQ(TextOf([&](BSTR* v) { return contact->get_FirstName(v); }), u"Ann");
+    contact->Release();
+    item->Release();
+}
+
+TEST(CategoryListTest, add_and_remove_keep_the_other_names) {
+    struct Case {
+        std::u16string list, name, added, removed;
+    };
+    const Case cases[] = {
+        {u"", u"Favorites", u"Favorites", u""},
+        {u"Work", u"Favorites", u"Work, Favorites", u"Work"},
+        {u"Favorites,  Work", u"Favorites", u"Favorites, Work", u"Work"},
+        {u"Work, Favorites, Family", u"Favorites", u"Work, Favorites, Family", u"Work, Family"},
+        {u"favorites", u"Favorites", u"favorites, Favorites", u"favorites"},  // names are case-sensitive
+        {u" , Work,", u"Work", u"Work", u""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(WithCategory(c.list, c.name), c.added) << ToUtf8(c.list);
+        EXPECT_EQ(WithoutCategory(c.list, c.name), c.removed) << ToUtf8(c.list);
+    }
+    EXPECT_FALSE(IsCategoryName(u"a,b"));
+    EXPECT_FALSE(IsCategoryName(u"  "));
+}
+
+TEST_F(StoreTest, category_edits_land_with_save) {
+    StoreConnection store;
+    ASSERT_EQ(store.logon, S_OK);
+    const CEOID oid = AddContact(store.app, u"Ann");
+    IItem* item = OpenItem(store.app, oid);
+    EXPECT_EQ(item->AddCategory(u"Work"), S_OK);
+    EXPECT_EQ(item->AddCategory(u"Favorites"), S_OK);
+    EXPECT_EQ(item->AddCategory(u"a,b"), E_INVALIDARG);
+    IItem* other = OpenItem(store.app, oid);
+    IContact* before = Ask<IContact>(other, IID_IContact);
+    EXPECT_EQ(TextOf([&](BSTR* v) { return before->get_Categories(v); }), u"");  // not saved yet
+    before->Release();
+    other->Release();
+    ASSERT_EQ(item->Save(), S_OK);
+    EXPECT_EQ(item->RemoveCategory(u"Work"), S_OK);
+    ASSERT_EQ(item->Save(), S_OK);
+    item->Release();
+    IItem* reread = OpenItem(store.app, oid);
+    IContact* after = Ask<IContact>(reread, IID_IContact);
+    EXPECT_EQ(TextOf([&](BSTR* v) { return after->get_Categories(v); }), u"Favorites");
+    after->Release();
+    reread->Release();
+}
+
+TEST_F(StoreTest, picture_stream_writes_commits_reverts_and_truncates) {
+    StoreConnection store;
+    ASSERT_EQ(store.logon, S_OK);
+    const CEOID oid = AddContact(store.app, u"Ann");
+    IItem* item = OpenItem(store.app, oid);
+    EXPECT_TRUE(ReadPicture(item).empty());
+
+    IStream* stream = nullptr;
+    ASSERT_EQ(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ | GENERIC_WRITE, &stream), S_OK);
+    const BYTE bytes[] = {0x89, 'P', 'N', 'G', 1, 2, 3, 4};
+    ULONG written = 0;
+    EXPECT_EQ(stream->Write(bytes, sizeof bytes, &written), S_OK);
+    EXPECT_EQ(written, sizeof bytes);
+    EXPECT_TRUE(ReadPicture(item).empty());  // not committed yet
+    EXPECT_EQ(stream->Commit(0), S_OK);
+    EXPECT_EQ(ReadPicture(item), std::vector<BYTE>(bytes, bytes + sizeof bytes));
+
+    EXPECT_EQ(stream->SetSize(ULARGE_INTEGER{3}), S_OK);
+    STATSTG stat{};
+    EXPECT_EQ(stream->Stat(&stat, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(stat.cbSize.QuadPart, 3u);
+    EXPECT_EQ(stream->Revert(), S_OK);
+    EXPECT_EQ(stream->Stat(&stat, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(stat.cbSize.QuadPart, sizeof bytes);
+    EXPECT_EQ(stream->Seek(LARGE_INTEGER{-1}, STREAM_SEEK_SET, nullptr), STG_E_INVALIDFUNCTION);
+    EXPECT_EQ(stream->SetSize(ULARGE_INTEGER{0}), S_OK);
+    EXPECT_EQ(stream->Commit(0), S_OK);
+    stream->Release();
+    EXPECT_TRUE(ReadPicture(item).empty());
+
+    IStream* reader = nullptr;
+    ASSERT_EQ(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ, &reader), S_OK);
+    EXPECT_EQ(reader->Write(bytes, 1, &written), STG_E_ACCESSDENIED);
+    EXPECT_EQ(reader->SetSize(ULARGE_INTEGER{1}), STG_E_ACCESSDENIED);
+    reader->Release();
+    EXPECT_EQ(item->OpenProperty(PIMPR_FIRST_NAME, GENERIC_READ, &reader), E_INVALIDARG);
+    item->Release();
+}
+
+TEST_F(StoreTest, a_new_contact_gets_its_oid_and_its_picture_at_save) {
+    StoreConnection store;
+    ASSERT_EQ(store.logon, S_OK);
+    IDispatch* created = nullptr;
+    ASSERT_EQ(store.app->CreateItem(olContactItem, &created), S_OK);
+    IContact* contact = Ask<IContact>(created, IID_IContact);
+    IItem* item = Ask<IItem>(created, IID_IItem);
+    created->Release();
+    long oid = -1;
+    contact->get_Oid(&oid);
+    EXPECT_EQ(oid, 0);
+    BSTR name = SysAllocString(u"Newcomer");
+    EXPECT_EQ(contact->put_LastName(name), S_OK);
+    SysFreeString(name);
+    IStream* stream = nullptr;
+    ASSERT_EQ(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ | GENERIC_WRITE, &stream), S_OK);
+    EXPECT_EQ(stream->Write("GIF89a", 6, nullptr), S_OK);
+    EXPECT_EQ(stream->Commit(0), S_OK);
+    stream->Release();
+    EXPECT_TRUE(FullLoadOids(store.app).empty());
+    ASSERT_EQ(contact->Save(), S_OK);
+    contact->get_Oid(&oid);
+    EXPECT_GT(oid, 0);
+    contact->Release();
+    item->Release();
+
+    IItem* reread = OpenItem(store.app, static_cast<CEOID>(oid));
+    ASSERT_NE(reread, nullptr);
+    EXPECT_EQ(ReadPicture(reread), (std::vector<BYTE>{'G', 'I', 'F', '8', '9', 'a'}));
+    reread->Release();
+}
+
+ContactFields scriptedFields;
+HRESULT scriptedAnswer = S_OK;
+HRESULT ScriptedEditor(HWND, ContactFields& fields) {
+    if (scriptedAnswer == S_OK) {
+        fields.lastName = u"Edited";
+        fields.homeAddress = u"1 Main St\r\nSpringfield";
+        fields.picture = {1, 2, 3};
+    } else {
+        fields.lastName = u"Cancelled";
+    }
+    scriptedFields = fields;
+    return scriptedAnswer;
+}
+
+TEST_F(StoreTest, edit_stores_what_the_editor_saved_and_nothing_when_cancelled) {
+    StoreConnection store;
+    ASSERT_EQ(store.logon, S_OK);
+    const CEOID oid = AddContact(store.app, u"Ann", u"ann@example.com");
+    IItem* item = OpenItem(store.app, oid);
+    SetContactEditor(nullptr);
+    EXPECT_EQ(item->Edit(nullptr), E_NOTIMPL);
+
+    SetContactEditor(ScriptedEditor);
+    scriptedAnswer = S_FALSE;
+    EXPECT_EQ(item->Edit(nullptr), S_FALSE);
+    EXPECT_EQ(scriptedFields.email1, u"ann@example.com");  // the editor saw the contact
+    scriptedAnswer = S_OK;
+    EXPECT_EQ(item->Edit(nullptr), S_OK);
+    item->Release();
+    SetContactEditor(nullptr);
+
+    IItem* reread = OpenItem(store.app, oid);
+    IContact* contact = Ask<IContact>(reread, IID_IContact);
+    EXPECT_EQ(TextOf([&](BSTR* v) { return contact->get_LastName(v); }), u"Edited");
+    EXPECT_EQ(ReadPicture(reread), (std::vector<BYTE>{1, 2, 3}));
+    contact->Release();
+    reread->Release();
+}
+
+TEST_F(StoreTest, objects_held_after_logoff_answer_failures) {
+    StoreConnection store;
+    ASSERT_EQ(store.logon, S_OK);
+    IItem* item = OpenItem(store.app, AddContact(store.app, u"Ann"));
+    IFolder* folder = nullptr;
+    ASSERT_EQ(store.app->GetDefaultFolder(olFolderContacts, &folder), S_OK);
+    IFolder* wrong = nullptr;
+    EXPECT_EQ(store.app->GetDefaultFolder(9, &wrong), E_INVALIDARG);
+    ASSERT_EQ(store.app->Logoff(), S_OK);
+    IPOutlookItemCollection* items = nullptr;
+    EXPECT_EQ(folder->get_Items(&items), STORE_E_NOTLOGGEDON);
+    EXPECT_EQ(item->Save(), STORE_E_NOTLOGGEDON);
+    EXPECT_EQ(item->AddCategory(u"Favorites"), STORE_E_NOTLOGGEDON);
+    IItem* none = nullptr;
+    EXPECT_EQ(store.app->GetItemFromOidEx(1, 0, &none), STORE_E_NOTLOGGEDON);
+    folder->Release();
+    item->Release();
+}
+
+}  // namespace
