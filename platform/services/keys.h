@@ -3,6 +3,9 @@
 
 #include "platform/base/types.h"
 
+// The same type wherever else it is declared, so the alias may be repeated.
+using ULONG_PTR = std::uintptr_t;
+
 inline constexpr DWORD KEYEVENTF_EXTENDEDKEY = 0x1;
 inline constexpr DWORD KEYEVENTF_KEYUP = 0x2;
 // No key click; the device makes none anyway.
