@@ -12,9 +12,19 @@ enum class StylusAction { Down, Move, Up };
 // A key press or release: WM_KEYDOWN/WM_KEYUP to the focus window, or to the active top-level window when
 // nothing has focus. The key state seen by GetKeyState follows.
 void PostDeviceKeyEvent(BYTE virtualKey, bool keyUp);
+// A key press or release that types `character` when TranslateMessage meets it, whatever the key (the
+// script's `type`, the SDL window's text input): ASCII characters 1 to 126 travel in the scan-code byte of
+// the key message's lParam. kNoCharacter makes the key type nothing.
+inline constexpr WCHAR kNoCharacter = 0xFFFF;
+void PostDeviceKeyTyping(BYTE virtualKey, bool keyUp, WCHAR character);
 // A character typed on the host keyboard (SDL text input): WM_CHAR to the focus window.
 void PostDeviceChar(WCHAR character);
 // The stylus at (x, y) screen pixels: WM_LBUTTONDOWN/WM_MOUSEMOVE/WM_LBUTTONUP to the window under the point
 // (or the capture window), in its client coordinates, with MK_LBUTTON while down. Between down and up the
 // window that got the down keeps the stylus unless SetCapture moves it.
 void PostDeviceStylus(int x, int y, StylusAction action);
+
+// How long the stylus must stay down for a tap-and-hold; the gesture recogniser sets it, the script's
+// `hold` waits it out. 500 ms unless set.
+void SetTapAndHoldTime(DWORD milliseconds);
+DWORD TapAndHoldTime();

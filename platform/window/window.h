@@ -16,8 +16,12 @@
 
 using WNDPROC = LRESULT (*)(HWND, UINT, WPARAM, LPARAM);
 
-inline LPWSTR MAKEINTRESOURCEW(WORD id) { return reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(id)); }
-inline bool IS_INTRESOURCE(LPCWSTR name) { return (reinterpret_cast<UINT_PTR>(name) >> 16) == 0; }
+inline LPWSTR MAKEINTRESOURCEW(WORD id) {
+    return reinterpret_cast<LPWSTR>(static_cast<UINT_PTR>(id));
+}
+inline bool IS_INTRESOURCE(LPCWSTR name) {
+    return (reinterpret_cast<UINT_PTR>(name) >> 16) == 0;
+}
 
 struct WNDCLASSW {
     UINT style;
@@ -368,7 +372,7 @@ inline constexpr BYTE VK_F9 = 0x78;
 inline constexpr BYTE VK_F10 = 0x79;
 inline constexpr BYTE VK_F11 = 0x7A;
 inline constexpr BYTE VK_F12 = 0x7B;
-inline constexpr BYTE VK_ACTION = 0x86;  // the centre of the direction pad
+inline constexpr BYTE VK_ACTION = 0x86;   // the centre of the direction pad
 inline constexpr BYTE VK_TSOFT1 = VK_F1;  // left soft key
 inline constexpr BYTE VK_TSOFT2 = VK_F2;  // right soft key
 
@@ -390,11 +394,12 @@ int GetClassNameW(HWND window, LPWSTR buffer, int capacity);
 // Windows. CreateWindowExW sends WM_NCCREATE, then WM_CREATE (-1 from either destroys the window and gives
 // null), then WM_SIZE and WM_MOVE; a window created with WS_VISIBLE is shown. CW_USEDEFAULT for a top-level
 // window gives the screen below the shell's top bar. `menu` is the child's id for a WS_CHILD window.
-HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
-                     int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
-inline HWND CreateWindowW(LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width, int height,
-                          HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
-    return CreateWindowExW(0, className, windowName, style, x, y, width, height, parent, menu, instance, param);
+HWND CreateWindowExW(DWORD exStyle, LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y,
+                     int width, int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param);
+inline HWND CreateWindowW(LPCWSTR className, LPCWSTR windowName, DWORD style, int x, int y, int width,
+                          int height, HWND parent, HMENU menu, HINSTANCE instance, LPVOID param) {
+    return CreateWindowExW(0, className, windowName, style, x, y, width, height, parent, menu, instance,
+                           param);
 }
 // Sends WM_DESTROY to the window, then to its children (parent first), destroys the windows it owns first,
 // and makes every handle involved invalid. A window of another thread cannot be destroyed.
@@ -411,9 +416,9 @@ BOOL GetClientRect(HWND window, RECT* rect);
 BOOL ClientToScreen(HWND window, POINT* point);
 BOOL ScreenToClient(HWND window, POINT* point);
 int MapWindowPoints(HWND from, HWND to, POINT* points, UINT count);  // null means the screen
-HWND WindowFromPoint(POINT screenPoint);                 // the deepest visible, enabled-or-not window there
+HWND WindowFromPoint(POINT screenPoint);  // the deepest visible, enabled-or-not window there
 HWND ChildWindowFromPoint(HWND parent, POINT clientPoint);  // the parent itself when no child is there
-BOOL IsWindowVisible(HWND window);  // the window and all its parents are visible
+BOOL IsWindowVisible(HWND window);                          // the window and all its parents are visible
 BOOL IsWindowEnabled(HWND window);
 BOOL EnableWindow(HWND window, BOOL enable);  // true when the window was disabled before
 HWND GetParent(HWND window);                  // the parent of a child, the owner of a pop-up
@@ -476,7 +481,8 @@ BOOL KillTimer(HWND window, UINT_PTR id);
 BOOL InvalidateRect(HWND window, const RECT* clientRect, BOOL erase);  // thread-safe; null window: all
 BOOL ValidateRect(HWND window, const RECT* clientRect);
 BOOL GetUpdateRect(HWND window, RECT* clientRect, BOOL erase);
-HDC BeginPaint(HWND window, PAINTSTRUCT* paint);  // sends WM_ERASEBKGND only when an invalidation asked for it
+HDC BeginPaint(HWND window,
+               PAINTSTRUCT* paint);  // sends WM_ERASEBKGND only when an invalidation asked for it
 BOOL EndPaint(HWND window, const PAINTSTRUCT* paint);
 HDC GetDC(HWND window);  // client area, clipped to what of it is visible; null window: the screen
 HDC GetWindowDC(HWND window);
@@ -485,9 +491,14 @@ int ReleaseDC(HWND window, HDC dc);
 // System metrics, cursors, keyboard state.
 int GetSystemMetrics(int index);
 HCURSOR LoadCursorW(HINSTANCE instance, LPCWSTR name);  // IDC_ARROW and IDC_WAIT
-HCURSOR SetCursor(HCURSOR cursor);                    // the previous cursor; the wait cursor is drawn
+HCURSOR SetCursor(HCURSOR cursor);                      // the previous cursor; the wait cursor is drawn
 HCURSOR GetCursor();
 BOOL GetCursorPos(POINT* point);
 SHORT GetKeyState(int virtualKey);  // high bit set while down (Shift, Control and every key the device saw)
 SHORT GetAsyncKeyState(int virtualKey);
 BOOL MessageBeep(UINT type);  // writes a "beep" event
+
+inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
+inline constexpr DWORD ERROR_WINDOW_OF_OTHER_THREAD = 1408;
+inline constexpr UINT WM_NCPAINT = 0x0085;
+inline constexpr UINT WM_NCHITTEST = 0x0084;
