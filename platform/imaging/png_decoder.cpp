@@ -62,6 +62,20 @@ HRESULT BeginRead(std::span<const std::uint8_t> bytes, png_image& reader, ImageH
     return S_OK;
 }
 
+// libpng's reader stops once it has the pixels; a file cut after them has lost its end chunk, and the
+// service treats a cut file as a failed decode. Walking the chunk lengths costs nothing.
+bool HasEndChunk(std::span<const std::uint8_t> bytes) {
+    std::size_t at = sizeof kSignature;
+    while (bytes.size() - at >= 12) {
+        const std::uint32_t length = (std::uint32_t{bytes[at]} << 24) | (std::uint32_t{bytes[at + 1]} << 16) |
+                                     (std::uint32_t{bytes[at + 2]} << 8) | bytes[at + 3];
+        if (length > bytes.size() - at - 12) return false;
+        if (std::memcmp(bytes.data() + at + 4, "IEND", 4) == 0) return true;
+        at += 12 + std::size_t{length};
+    }
+    return false;
+}
+
 }  // namespace
 
 bool LooksLikePng(std::span<const std::uint8_t> bytes) {
@@ -85,6 +99,11 @@ HRESULT DecodePng(std::span<const std::uint8_t> bytes, DecodedImage& image) {
     if (FAILED(result)) {
         png_image_free(&reader);
         return result;
+    }
+    if (!HasEndChunk(bytes)) {
+        png_image_free(&reader);
+        image = {};
+        return E_FAIL;
     }
     reader.format = PNG_FORMAT_BGRA;
     reader.flags |= PNG_IMAGE_FLAG_16BIT_sRGB;

@@ -48,8 +48,11 @@ AxisTaps BuildTaps(double start, double length, int sourceSize, int outputSize) 
             }
             for (std::size_t t = begin; t < axis.taps.size(); ++t) axis.taps[t].weight /= total;
         } else {
-            // Growing (or keeping the size): interpolate between the two nearest source pixel centres.
-            const double centre = std::clamp(start + (i + 0.5) * scale - 0.5, 0.0, sourceSize - 1.0);
+            // Growing (or keeping the size): interpolate between the two nearest source pixel centres,
+            // staying inside the area so that a part drawn alone takes nothing from its neighbours.
+            const double lowest = std::clamp(start, 0.0, sourceSize - 1.0);
+            const double highest = std::clamp(start + length - 1, lowest, sourceSize - 1.0);
+            const double centre = std::clamp(start + (i + 0.5) * scale - 0.5, lowest, highest);
             const long below = static_cast<long>(std::floor(centre));
             const double fraction = centre - below;
             if (1 - fraction > kEpsilon) axis.taps.push_back({clampIndex(below), 1 - fraction});

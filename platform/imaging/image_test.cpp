@@ -1,0 +1,270 @@
+#include "platform/imaging/imaging.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "platform/base/scratch_device.h"
+#include "platform/gdi/gdi.h"
+#include "platform/imaging/test_images.h"
+
+namespace imaging {
+namespace {
+
+using testing::Argb;
+
+// Holds one reference and releases it.
+template <typename T>
+class Held {
+public:
+    Held() = default;
+    Held(const Held&) = delete;
+    Held& operator=(const Held&) = delete;
+    ~Held() {
+        if (object_ != nullptr) object_->Release();
+    }
+    T** Out() { return &object_; }
+    T* operator->() const { return object_; }
+    T* get() const { return object_; }
+
+private:
+    T* object_ = nullptr;
+};
+
+class ImagingTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
+        RegisterImagingClasses();
+        ASSERT_EQ(CoCreateInstance(CLSID_ImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IImagingFactory,
+                                   reinterpret_cast<void**>(factory_.Out())),
+                  S_OK);
+    }
+    void TearDown() override { CoUninitialize(); }
+
+    HRESULT FromBytes(const std::vector<std::uint8_t>& bytes, Held<IImage>& image) {
+        return factory_->CreateImageFromBuffer(bytes.data(), static_cast<UINT>(bytes.size()), image.Out());
+    }
+
+    Held<IImagingFactory> factory_;
+};
+
+std::vector<std::uint8_t> Png(int width, int height, const std::vector<std::uint16_t>& rgbaSamples) {
+    testing::PngPicture picture;
+    picture.width = width, picture.height = height, picture.colourType = 6, picture.bitDepth = 8;
+    picture.samples = rgbaSamples;
+    return testing::EncodePng(picture);
+}
+
+std::vector<std::uint8_t> UniformBmp(int width, int height, std::uint8_t blue, std::uint8_t green,
+                                     std::uint8_t red) {
+    testing::BmpPicture picture;
+    picture.width = width, picture.height = height, picture.bitsPerPixel = 24;
+    const std::size_t stride = (static_cast<std::size_t>(width) * 3 + 3) & ~std::size_t{3};
+    picture.rows.assign(stride * height, 0);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            std::uint8_t* p = picture.rows.data() + stride * y + 3 * x;
+            p[0] = blue, p[1] = green, p[2] = red;
+        }
+    }
+    return testing::EncodeBmp(picture);
+}
+
+// A 24-bit section filled white in a memory context, as pictures are rendered.
+class WhiteCanvas {
+public:
+    WhiteCanvas(int width, int height) : dc_(CreateCompatibleDC(nullptr)) {
+        BITMAPINFO info{};
+        info.bmiHeader = {kBITMAPINFOHEADERSize, width, -height, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+        void* bits = nullptr;
+        bitmap_ = CreateDIBSection(dc_, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        previous_ = SelectObject(dc_, bitmap_);
+        const RECT all{0, 0, width, height};
+        FillRect(dc_, &all, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    }
+    WhiteCanvas(const WhiteCanvas&) = delete;
+    WhiteCanvas& operator=(const WhiteCanvas&) = delete;
+    ~WhiteCanvas() {
+        SelectObject(dc_, previous_);
+        DeleteObject(bitmap_);
+        DeleteDC(dc_);
+    }
+    HDC dc() const { return dc_; }
+    COLORREF At(int x, int y) const { return GetPixel(dc_, x, y); }
+
+private:
+    HDC dc_;
+    HBITMAP bitmap_ = nullptr;
+    HGDIOBJ previous_ = nullptr;
+};
+
+TEST_F(ImagingTest, reference_counts_are_exact) {
+    Held<IImage> image;
+    ASSERT_EQ(FromBytes(UniformBmp(2, 2, 1, 2, 3), image), S_OK);
+    EXPECT_EQ(image->AddRef(), 2u);
+    EXPECT_EQ(image->Release(), 1u);
+    IUnknown* unknown = nullptr;
+    ASSERT_EQ(image->QueryInterface(IID_IUnknown, reinterpret_cast<void**>(&unknown)), S_OK);
+    EXPECT_EQ(unknown->Release(), 1u);
+    void* other = reinterpret_cast<void*>(1);
+    EXPECT_EQ(image->QueryInterface(IID_IImagingFactory, &other), E_NOINTERFACE);
+    EXPECT_EQ(other, nullptr);
+    EXPECT_EQ(factory_->AddRef(), 2u);
+    EXPECT_EQ(factory_->Release(), 1u);
+}
+
+TEST_F(ImagingTest, image_info_comes_from_the_header) {
+    struct Case {
+        const char* name;
+        std::vector<std::uint8_t> bytes;
+        GUID format;
+        UINT width, height;
+        bool alpha;
+    };
+    const Case cases[] = {
+        {"png with alpha", Png(3, 2, std::vector<std::uint16_t>(24, 128)), ImageFormatPNG, 3, 2, true},
+        {"jpeg", testing::EncodeJpeg(40, 30, 3, testing::PhotoSamples(40, 30, 3), 85), ImageFormatJPEG, 40,
+         30, false},
+        {"bmp", UniformBmp(5, 7, 0, 0, 0), ImageFormatBMP, 5, 7, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        Held<IImage> image;
+        ASSERT_EQ(FromBytes(c.bytes, image), S_OK);
+        ImageInfo info{};
+        ASSERT_EQ(image->GetImageInfo(&info), S_OK);
+        EXPECT_TRUE(info.RawDataFormat == c.format);
+        EXPECT_EQ(info.Width, c.width);
+        EXPECT_EQ(info.Height, c.height);
+        EXPECT_EQ((info.Flags & ImageFlagsHasAlpha) != 0, c.alpha);
+        EXPECT_EQ(info.PixelFormat, c.alpha ? PixelFormat32bppARGB : PixelFormat24bppRGB);
+    }
+}
+
+TEST_F(ImagingTest, what_is_not_a_picture_gives_no_image) {
+    const std::vector<std::uint8_t> text = {'B', 'M', 'n', 'o', 't', ' ', 'a', ' ', 'p', 'i', 'c', 't'};
+    Held<IImage> image;
+    EXPECT_TRUE(FAILED(FromBytes(text, image)));
+    EXPECT_EQ(image.get(), nullptr);
+    EXPECT_TRUE(FAILED(FromBytes({}, image)));
+    EXPECT_EQ(factory_->CreateImageFromStream(nullptr, image.Out()), E_POINTER);
+}
+
+TEST_F(ImagingTest, thumbnails_have_exactly_the_asked_size) {
+    const auto photo = testing::EncodeJpeg(640, 480, 3, testing::PhotoSamples(640, 480, 11), 85);
+    const auto tall = Png(480, 640, std::vector<std::uint16_t>(480 * 640 * 4, 200));
+    const auto small = UniformBmp(10, 10, 30, 20, 10);
+    struct Case {
+        const std::vector<std::uint8_t>& bytes;
+        UINT width, height;
+    };
+    const Case cases[] = {
+        {photo, 34, 26}, {tall, 26, 34}, {small, 34, 34}, {small, 68, 68}, {photo, 640, 480}};
+    for (const auto& c : cases) {
+        Held<IImage> image, thumbnail;
+        ASSERT_EQ(FromBytes(c.bytes, image), S_OK);
+        ASSERT_EQ(image->GetThumbnailImage(c.width, c.height, thumbnail.Out()), S_OK);
+        ImageInfo info{};
+        ASSERT_EQ(thumbnail->GetImageInfo(&info), S_OK);
+        EXPECT_EQ(info.Width, c.width);
+        EXPECT_EQ(info.Height, c.height);
+    }
+    Held<IImage> image, thumbnail;
+    ASSERT_EQ(FromBytes(small, image), S_OK);
+    EXPECT_EQ(image->GetThumbnailImage(0, 34, thumbnail.Out()), E_INVALIDARG);
+    EXPECT_EQ(image->GetThumbnailImage(100000, 34, thumbnail.Out()), E_OUTOFMEMORY);
+    EXPECT_EQ(thumbnail.get(), nullptr);
+}
+
+TEST_F(ImagingTest, thumbnail_of_a_checkerboard_averages_its_squares) {
+    // 4 x 4 one-pixel checkerboard to 2 x 2 is mid grey; drawn 1:1 onto a canvas it stays so.
+    testing::BmpPicture board;
+    board.width = 4, board.height = -4, board.bitsPerPixel = 24;
+    for (int y = 0; y < 4; ++y) {
+        for (int x = 0; x < 4; ++x) board.rows.insert(board.rows.end(), 3, ((x + y) % 2) ? 255 : 0);
+    }
+    Held<IImage> image, thumbnail;
+    ASSERT_EQ(FromBytes(testing::EncodeBmp(board), image), S_OK);
+    ASSERT_EQ(image->GetThumbnailImage(2, 2, thumbnail.Out()), S_OK);
+    WhiteCanvas canvas(2, 2);
+    const RECT all{0, 0, 2, 2};
+    ASSERT_EQ(thumbnail->Draw(canvas.dc(), &all, nullptr), S_OK);
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(canvas.At(i % 2, i / 2), RGB(128, 128, 128));
+}
+
+TEST_F(ImagingTest, transparent_parts_show_the_white_beneath) {
+    // Opaque red, half-transparent black, fully transparent green.
+    Held<IImage> image;
+    ASSERT_EQ(FromBytes(Png(3, 1, {255, 0, 0, 255, 0, 0, 0, 128, 0, 255, 0, 0}), image), S_OK);
+    WhiteCanvas canvas(3, 1);
+    const RECT all{0, 0, 3, 1};
+    ASSERT_EQ(image->Draw(canvas.dc(), &all, nullptr), S_OK);
+    EXPECT_EQ(canvas.At(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.At(1, 0), RGB(127, 127, 127));
+    EXPECT_EQ(canvas.At(2, 0), RGB(255, 255, 255));
+}
+
+TEST_F(ImagingTest, draw_scales_to_the_destination_and_takes_a_source_part) {
+    // Left half blue, right half red; physical size from 96 dots per inch.
+    std::vector<std::uint16_t> samples;
+    for (int x = 0; x < 4; ++x)
+        samples.insert(samples.end(),
+                       {std::uint16_t(x < 2 ? 0 : 255), 0, std::uint16_t(x < 2 ? 255 : 0), 255});
+    Held<IImage> image;
+    ASSERT_EQ(FromBytes(Png(4, 1, samples), image), S_OK);
+    SIZE physical{};
+    ASSERT_EQ(image->GetPhysicalDimension(&physical), S_OK);
+    EXPECT_EQ(physical.cx, 106);  // 4 pixels at 96 per inch, in hundredths of a millimetre
+    EXPECT_EQ(physical.cy, 26);
+
+    WhiteCanvas canvas(8, 3);
+    const RECT wide{0, 1, 8, 3};
+    ASSERT_EQ(image->Draw(canvas.dc(), &wide, nullptr), S_OK);
+    EXPECT_EQ(canvas.At(0, 0), RGB(255, 255, 255));
+    EXPECT_EQ(canvas.At(0, 2), RGB(0, 0, 255));
+    EXPECT_EQ(canvas.At(7, 1), RGB(255, 0, 0));
+
+    const RECT rightHalf{physical.cx / 2, 0, physical.cx, physical.cy};
+    ASSERT_EQ(image->Draw(canvas.dc(), &wide, &rightHalf), S_OK);
+    EXPECT_EQ(canvas.At(0, 2), RGB(255, 0, 0));
+
+    const RECT inverted{4, 0, 2, 1};
+    EXPECT_EQ(image->Draw(canvas.dc(), &inverted, nullptr), E_INVALIDARG);
+    EXPECT_EQ(image->Draw(nullptr, &wide, nullptr), E_INVALIDARG);
+}
+
+TEST_F(ImagingTest, images_come_from_streams_and_device_files) {
+    const auto bytes = UniformBmp(3, 3, 9, 9, 9);
+    IStream* stream = CreateMemoryStream(bytes.data(), bytes.size());
+    Held<IImage> fromStream;
+    EXPECT_EQ(factory_->CreateImageFromStream(stream, fromStream.Out()), S_OK);
+    stream->Release();
+
+    ScratchDevice device;
+    std::ofstream(device.Files("Face.BMP"), std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    Held<IImage> fromFile, missing;
+    ASSERT_EQ(factory_->CreateImageFromFile(u"\\face.bmp", fromFile.Out()), S_OK);
+    ImageInfo info{};
+    ASSERT_EQ(fromFile->GetImageInfo(&info), S_OK);
+    EXPECT_EQ(info.Width, 3u);
+    EXPECT_TRUE(FAILED(factory_->CreateImageFromFile(u"\\missing.bmp", missing.Out())));
+    EXPECT_TRUE(FAILED(factory_->CreateImageFromFile(u"\\..\\registry.reg", missing.Out())));
+    EXPECT_EQ(missing.get(), nullptr);
+}
+
+TEST_F(ImagingTest, a_corrupt_picture_fails_when_drawn_and_leaks_nothing) {
+    auto bytes = Png(8, 8, std::vector<std::uint16_t>(8 * 8 * 4, 77));
+    bytes[bytes.size() - 20] ^= 0xFF;  // inside the compressed pixels
+    Held<IImage> image, thumbnail;
+    ASSERT_EQ(FromBytes(bytes, image), S_OK);  // the header is sound
+    EXPECT_TRUE(FAILED(image->GetThumbnailImage(4, 4, thumbnail.Out())));
+    WhiteCanvas canvas(8, 8);
+    const RECT all{0, 0, 8, 8};
+    EXPECT_TRUE(FAILED(image->Draw(canvas.dc(), &all, nullptr)));
+    EXPECT_EQ(canvas.At(3, 3), RGB(255, 255, 255));
+}
+
+}  // namespace
+}  // namespace imaging
