@@ -1,0 +1,362 @@
+// Pixel rules of fills, lines, stored colours, transfers, clipping and handle checks, on tiny surfaces.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "platform/gdi/gdi.h"
+#include "platform/gdi/icon.h"
+#include "platform/gdi/surface.h"
+#include "platform/gdi/test_support.h"
+
+namespace {
+
+using gdi::test::MemoryCanvas;
+
+constexpr COLORREF kWhite = RGB(255, 255, 255);
+constexpr COLORREF kBlack = RGB(0, 0, 0);
+
+// The surface as rows of '#' (equal to `ink`) and '.' (anything else).
+std::vector<std::string> Picture(const gdi::Surface& surface, COLORREF ink) {
+    std::vector<std::string> rows;
+    for (int y = 0; y < surface.Height(); ++y) {
+        std::string row;
+        for (int x = 0; x < surface.Width(); ++x) row += surface.PixelAt(x, y) == ink ? '#' : '.';
+        rows.push_back(row);
+    }
+    return rows;
+}
+
+TEST(Fill, LeavesOutRightAndLowerEdges) {
+    MemoryCanvas canvas(5, 4, 16);
+    RECT area{1, 1, 4, 3};
+    ASSERT_TRUE(FillRect(canvas.Dc(), &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
+    EXPECT_EQ(Picture(canvas.Pixels(), kWhite),
+              (std::vector<std::string>{".....", ".###.", ".###.", "....."}));
+}
+
+TEST(Fill, TakesSystemColourIndexAsBrush) {
+    MemoryCanvas canvas(2, 1, 32);
+    RECT area{0, 0, 1, 1};
+    FillRect(canvas.Dc(), &area, reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_HIGHLIGHT + 1)));
+    EXPECT_EQ(canvas.Pixels().PixelAt(0, 0), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(GetSysColor(COLOR_HIGHLIGHT | SYS_COLOR_INDEX_FLAG), GetSysColor(COLOR_HIGHLIGHT));
+    EXPECT_EQ(GetSysColor(COLOR_WINDOW), kWhite);
+    EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), kBlack);
+}
+
+TEST(Line, LeavesOutItsEndPoint) {
+    struct Case {
+        POINT from, to;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {{0, 1}, {4, 1}, {".....", "####.", ".....", ".....", "....."}},
+        {{4, 1}, {0, 1}, {".....", ".####", ".....", ".....", "....."}},
+        {{2, 0}, {2, 4}, {"..#..", "..#..", "..#..", "..#..", "....."}},
+        {{0, 0}, {4, 4}, {"#....", ".#...", "..#..", "...#.", "....."}},
+        {{0, 4}, {4, 0}, {".....", "...#.", "..#..", ".#...", "#...."}},
+        {{1, 1}, {1, 1}, {".....", ".....", ".....", ".....", "....."}},
+    };
+    for (const Case& c : cases) {
+        MemoryCanvas canvas(5, 5, 16);
+        SelectObject(canvas.Dc(), GetStockObject(WHITE_PEN));
+        MoveToEx(canvas.Dc(), c.from.x, c.from.y, nullptr);
+        LineTo(canvas.Dc(), c.to.x, c.to.y);
+        EXPECT_EQ(Picture(canvas.Pixels(), kWhite), c.expected) << c.from.x << "," << c.from.y;
+    }
+}
+
+TEST(Line, PolylineClosesOutlineThroughFourCorners) {
+    MemoryCanvas canvas(5, 4, 24);
+    HPEN pen = CreatePen(PS_SOLID, 1, kWhite);
+    HGDIOBJ old = SelectObject(canvas.Dc(), pen);
+    const POINT corners[] = {{0, 0}, {3, 0}, {3, 2}, {0, 2}, {0, 0}};
+    Polyline(canvas.Dc(), corners, 5);
+    EXPECT_EQ(Picture(canvas.Pixels(), kWhite),
+              (std::vector<std::string>{"####.", "#..#.", "####.", "....."}));
+    SelectObject(canvas.Dc(), old);
+    EXPECT_TRUE(DeleteObject(pen));
+}
+
+TEST(Colour, SixteenBitsStoreRgb565AndExpandByRepeatingHighBits) {
+    struct Case {
+        COLORREF stored, readBack;
+    };
+    const Case cases[] = {
+        {kWhite, kWhite},
+        {kBlack, kBlack},
+        {RGB(0x12, 0x34, 0x56), RGB(16, 52, 82)},
+        {RGB(141, 164, 178), RGB(140, 166, 181)},
+        {RGB(0x07, 0x03, 0x07), RGB(0, 0, 0)},
+    };
+    for (const Case& c : cases) {
+        MemoryCanvas canvas(1, 1, 16);
+        EXPECT_EQ(SetPixel(canvas.Dc(), 0, 0, c.stored), c.readBack);
+        EXPECT_EQ(GetPixel(canvas.Dc(), 0, 0), c.readBack);
+    }
+    gdi::Surface raw(1, 1, 16);
+    raw.SetPixelAt(0, 0, RGB(255, 0, 0));
+    EXPECT_EQ(raw.Row(0)[0] | (raw.Row(0)[1] << 8), 0xF800);
+}
+
+TEST(Blit, ConvertsBetweenDepths) {
+    struct Case {
+        int from, to;
+        COLORREF colour, expected;
+    };
+    const COLORREF odd = RGB(0x12, 0x34, 0x56);
+    const Case cases[] = {
+        {16, 24, odd, RGB(16, 52, 82)},
+        {16, 32, odd, RGB(16, 52, 82)},
+        {24, 16, odd, RGB(16, 52, 82)},
+        {32, 16, odd, RGB(16, 52, 82)},
+        {24, 32, odd, odd},
+        {32, 24, odd, odd},
+        {16, 16, kWhite, kWhite},
+        {24, 16, kWhite, kWhite},
+    };
+    for (const Case& c : cases) {
+        MemoryCanvas source(3, 2, c.from);
+        MemoryCanvas destination(3, 2, c.to);
+        source.Fill(c.colour);
+        ASSERT_TRUE(BitBlt(destination.Dc(), 1, 1, 2, 1, source.Dc(), 0, 0, SRCCOPY));
+        EXPECT_EQ(destination.Pixels().PixelAt(1, 1), c.expected) << c.from << "->" << c.to;
+        EXPECT_EQ(destination.Pixels().PixelAt(2, 1), c.expected);
+        EXPECT_EQ(destination.Pixels().PixelAt(0, 1), kBlack);
+        EXPECT_EQ(destination.Pixels().PixelAt(1, 0), kBlack);
+    }
+}
+
+TEST(Blit, OverlappingSourceAndDestinationInOneSurface) {
+    for (int shift : {2, -2}) {
+        MemoryCanvas canvas(8, 1, 24);
+        for (int x = 0; x < 8; ++x) SetPixel(canvas.Dc(), x, 0, RGB(x * 10, 0, 0));
+        const int from = shift > 0 ? 0 : 2;
+        ASSERT_TRUE(BitBlt(canvas.Dc(), from + shift, 0, 6, 1, canvas.Dc(), from, 0, SRCCOPY));
+        for (int x = 0; x < 6; ++x) {
+            EXPECT_EQ(GetRValue(canvas.Pixels().PixelAt(from + shift + x, 0)), (from + x) * 10)
+                << shift << " " << x;
+        }
+    }
+}
+
+TEST(Blit, RasterOperationsCombineSourceAndDestination) {
+    struct Case {
+        DWORD rop;
+        COLORREF expected;
+    };
+    const COLORREF under = RGB(0xF0, 0x0F, 0x33);
+    const COLORREF over = RGB(0x3C, 0x3C, 0xFF);
+    const Case cases[] = {
+        {SRCCOPY, over},
+        {SRCAND, RGB(0x30, 0x0C, 0x33)},
+        {SRCPAINT, RGB(0xFC, 0x3F, 0xFF)},
+        {SRCINVERT, RGB(0xCC, 0x33, 0xCC)},
+        {BLACKNESS, kBlack},
+        {WHITENESS, kWhite},
+    };
+    for (const Case& c : cases) {
+        MemoryCanvas source(1, 1, 32);
+        MemoryCanvas destination(1, 1, 32);
+        source.Fill(over);
+        destination.Fill(under);
+        EXPECT_TRUE(BitBlt(destination.Dc(), 0, 0, 1, 1, source.Dc(), 0, 0, c.rop));
+        EXPECT_EQ(destination.Pixels().PixelAt(0, 0), c.expected) << std::hex << c.rop;
+    }
+}
+
+TEST(Clip, DrawingStaysInsideTheContextsRectangles) {
+    auto surface = std::make_shared<gdi::Surface>(6, 5, 16);
+    // Logical (0, 0) at surface (1, 0); two visible pieces.
+    HDC dc = gdi::CreateSurfaceDC(surface, POINT{1, 0}, {RECT{1, 0, 3, 2}, RECT{4, 3, 6, 5}});
+    RECT everything{-10, -10, 10, 10};
+    FillRect(dc, &everything, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH)));
+    EXPECT_EQ(Picture(*surface, kWhite),
+              (std::vector<std::string>{".##...", ".##...", "......", "....##", "....##"}));
+    RECT box{};
+    EXPECT_EQ(GetClipBox(dc, &box), COMPLEXREGION);
+    EXPECT_EQ(box.left, 0);
+    EXPECT_EQ(box.top, 0);
+    EXPECT_EQ(box.right, 5);
+    EXPECT_EQ(box.bottom, 5);
+    EXPECT_EQ(IntersectClipRect(dc, 0, 0, 1, 1), SIMPLEREGION);
+    EXPECT_EQ(SetPixel(dc, 3, 3, kWhite), CLR_INVALID);
+    EXPECT_TRUE(DeleteDC(dc));
+}
+
+TEST(TextOut, OpaqueWithoutTextFillsTheRectangle) {
+    MemoryCanvas canvas(4, 3, 16);
+    SetBkColor(canvas.Dc(), kWhite);
+    RECT area{1, 0, 3, 2};
+    ASSERT_TRUE(ExtTextOutW(canvas.Dc(), 0, 0, ETO_OPAQUE, &area, nullptr, 0, nullptr));
+    EXPECT_EQ(Picture(canvas.Pixels(), kWhite), (std::vector<std::string>{".##.", ".##.", "...."}));
+    EXPECT_TRUE(canvas.Pixels().TextRuns().empty());
+}
+
+TEST(Handles, StaleAndWrongKindHandlesFail) {
+    HBRUSH brush = CreateSolidBrush(kWhite);
+    EXPECT_TRUE(DeleteObject(brush));
+    EXPECT_FALSE(DeleteObject(brush));
+    HDC dc = CreateCompatibleDC(nullptr);
+    EXPECT_EQ(SelectObject(dc, brush), nullptr);
+    EXPECT_EQ(SelectObject(dc, reinterpret_cast<HGDIOBJ>(dc)), nullptr);
+    EXPECT_EQ(SelectObject(reinterpret_cast<HDC>(brush), GetStockObject(BLACK_BRUSH)), nullptr);
+    EXPECT_EQ(SetTextColor(nullptr, kWhite), CLR_INVALID);
+    EXPECT_EQ(GetObjectType(reinterpret_cast<HGDIOBJ>(0x1234)), 0u);
+    EXPECT_TRUE(DeleteObject(GetStockObject(BLACK_BRUSH)));  // stock objects survive
+    EXPECT_EQ(GetObjectType(GetStockObject(BLACK_BRUSH)), static_cast<DWORD>(OBJ_BRUSH));
+    EXPECT_TRUE(DeleteDC(dc));
+    EXPECT_FALSE(DeleteDC(dc));
+}
+
+TEST(Handles, SelectedBitmapIsNotDeletedAndSitsInOneContextAtATime) {
+    HDC first = CreateCompatibleDC(nullptr);
+    HDC second = CreateCompatibleDC(nullptr);
+    HBITMAP bitmap = CreateCompatibleBitmap(first, 4, 4);
+    HGDIOBJ initial = SelectObject(first, bitmap);
+    ASSERT_NE(initial, nullptr);
+    EXPECT_EQ(SelectObject(second, bitmap), nullptr);
+    EXPECT_FALSE(DeleteObject(bitmap));
+    EXPECT_EQ(SelectObject(first, initial), bitmap);
+    EXPECT_NE(SelectObject(second, bitmap), nullptr);
+    DeleteDC(second);  // deleting the context lets the bitmap go
+    EXPECT_TRUE(DeleteObject(bitmap));
+    DeleteDC(first);
+}
+
+TEST(Bitmap, SectionBitsAddressThePixels) {
+    struct Case {
+        WORD bits;
+        DWORD compression;
+        DWORD masks[3];
+        LONG stride;
+    };
+    const Case cases[] = {
+        {16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, 8},
+        {16, BI_RGB, {}, 8},
+        {24, BI_RGB, {}, 12},
+        {32, BI_RGB, {}, 12},
+    };
+    for (const Case& c : cases) {
+        BITMAPINFO info{};
+        info.bmiHeader =
+            BITMAPINFOHEADER{kBITMAPINFOHEADERSize, 3, -2, 1, c.bits, c.compression, 0, 0, 0, 0, 0};
+        std::memcpy(info.bmiColors, c.masks, sizeof(c.masks));
+        void* bits = nullptr;
+        HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
+        ASSERT_NE(section, nullptr) << c.bits;
+        BITMAP described{};
+        ASSERT_EQ(GetObjectW(section, sizeof(described), &described), static_cast<int>(sizeof(BITMAP)));
+        EXPECT_EQ(described.bmWidthBytes, c.stride);
+        EXPECT_EQ(described.bmBits, bits);
+        HDC dc = CreateCompatibleDC(nullptr);
+        SelectObject(dc, section);
+        SetPixel(dc, 1, 1, kWhite);
+        const auto* row = static_cast<const std::uint8_t*>(bits) + c.stride;
+        EXPECT_EQ(row[c.bits / 8], 0xFF);
+        EXPECT_EQ(row[0], 0);
+        DeleteDC(dc);
+        DeleteObject(section);
+    }
+}
+
+TEST(Bitmap, UnusableHeadersAreRefused) {
+    const BITMAPINFOHEADER headers[] = {
+        {12, 4, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0},  // too small a header
+        {kBITMAPINFOHEADERSize, 0, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0},
+        {kBITMAPINFOHEADERSize, 4, INT32_MIN, 1, 24, BI_RGB, 0, 0, 0, 0, 0},
+        {kBITMAPINFOHEADERSize, 4, 4, 1, 8, BI_RGB, 0, 0, 0, 0, 0},
+        {kBITMAPINFOHEADERSize, 4, 4, 1, 16, BI_BITFIELDS, 0, 0, 0, 0, 0},  // masks of zero
+        {kBITMAPINFOHEADERSize, 100000, 100000, 1, 32, BI_RGB, 0, 0, 0, 0, 0},
+    };
+    for (const BITMAPINFOHEADER& header : headers) {
+        BITMAPINFO info{};
+        info.bmiHeader = header;
+        void* bits = reinterpret_cast<void*>(1);
+        EXPECT_EQ(CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0), nullptr);
+        EXPECT_EQ(bits, nullptr);
+    }
+}
+
+TEST(Bitmap, GetDIBitsWritesBottomUpRowsOfTheAskedDepth) {
+    MemoryCanvas canvas(2, 2, 16);
+    SetPixel(canvas.Dc(), 0, 0, RGB(255, 0, 0));  // top left
+    BITMAPINFO info{};
+    info.bmiHeader = BITMAPINFOHEADER{kBITMAPINFOHEADERSize, 2, 2, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
+    std::uint8_t bits[16] = {};
+    SelectObject(canvas.Dc(), GetStockObject(WHITE_BRUSH));
+    ASSERT_EQ(GetDIBits(canvas.Dc(), canvas.Bitmap(), 0, 2, bits, &info, DIB_RGB_COLORS), 2);
+    EXPECT_EQ(bits[8 + 2], 0xFF);  // the second row in memory is the top one
+    EXPECT_EQ(bits[2], 0);
+}
+
+TEST(Blend, ArgbComposesOverTheDestinationAndDropsTextUnderIt) {
+    MemoryCanvas canvas(3, 1, 32);
+    canvas.Fill(RGB(0, 0, 200));
+    canvas.Pixels().TextRuns().push_back(gdi::TextRun{u"x", RECT{2, 0, 3, 1}});
+    const std::uint32_t pixels[] = {0xFFFF0000, 0x80FF0000, 0x00FF0000};
+    ASSERT_TRUE(gdi::BlendArgb(canvas.Dc(), 0, 0, pixels, 3, 1, 3));
+    EXPECT_EQ(canvas.Pixels().PixelAt(0, 0), RGB(255, 0, 0));
+    EXPECT_EQ(canvas.Pixels().PixelAt(1, 0), RGB(128, 0, 100));
+    EXPECT_EQ(canvas.Pixels().PixelAt(2, 0), RGB(0, 0, 200));
+    EXPECT_TRUE(canvas.Pixels().TextRuns().empty());
+}
+
+TEST(Icon, DrawnWithItsAlphaOverTheDestination) {
+    MemoryCanvas canvas(3, 2, 24);
+    canvas.Fill(kWhite);
+    const std::uint32_t pixels[] = {0xFF000000, 0x00000000, 0x80000000, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00};
+    HICON icon = gdi::CreateArgbIcon(3, 2, pixels);
+    ASSERT_TRUE(DrawIconEx(canvas.Dc(), 0, 0, icon, 0, 0, 0, nullptr, DI_NORMAL));
+    EXPECT_EQ(canvas.Pixels().PixelAt(0, 0), kBlack);
+    EXPECT_EQ(canvas.Pixels().PixelAt(1, 0), kWhite);
+    EXPECT_EQ(canvas.Pixels().PixelAt(2, 0), RGB(127, 127, 127));
+    EXPECT_EQ(canvas.Pixels().PixelAt(1, 1), RGB(0, 255, 0));
+    EXPECT_TRUE(DestroyIcon(icon));
+    EXPECT_FALSE(DestroyIcon(icon));
+    EXPECT_FALSE(DrawIcon(canvas.Dc(), 0, 0, icon));
+}
+
+TEST(Arithmetic, MulDivRoundsHalvesAwayFromZero) {
+    struct Case {
+        int number, numerator, denominator, expected;
+    };
+    const Case cases[] = {
+        {8, 96, 72, 11},
+        {8, 192, 72, 21},
+        {9, 96, 72, 12},
+        {3, 1, 2, 2},
+        {-3, 1, 2, -2},
+        {3, -1, 2, -2},
+        {3, 1, -2, -2},
+        {5, 1, 0, -1},
+        {1, 1, 3, 0},
+        {2, 1, 3, 1},
+        {0x7FFFFFFF, 2, 2, 0x7FFFFFFF},
+        {0x7FFFFFFF, 2, 1, -1},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(MulDiv(c.number, c.numerator, c.denominator), c.expected)
+            << c.number << "*" << c.numerator << "/" << c.denominator;
+    }
+}
+
+TEST(DeviceCaps, PixelsPerInchFollowTheScreenSize) {
+    struct Case {
+        int width, height, dpi;
+    };
+    const Case cases[] = {{240, 320, 96}, {320, 240, 96}, {480, 640, 192}, {640, 480, 192}, {480, 480, 192}};
+    for (const Case& c : cases) {
+        gdi::SetScreenSurface(std::make_shared<gdi::Surface>(c.width, c.height, 16));
+        HDC dc = CreateCompatibleDC(nullptr);
+        EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSY), c.dpi);
+        EXPECT_EQ(GetDeviceCaps(dc, HORZRES), c.width);
+        EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 16);
+        DeleteDC(dc);
+    }
+    gdi::SetScreenSurface(nullptr);
+}
+
+}  // namespace
