@@ -1,0 +1,189 @@
+// Character sets and value encodings of vCards.
+#include "tools/contacts/text_encoding.h"
+
+#include <iconv.h>
+
+#include <cerrno>
+#include <vector>
+
+#include "platform/base/wide.h"
+
+namespace {
+
+bool IsCharsetName(std::string_view name) {
+    if (name.empty() || name.size() > 40) return false;
+    for (const char c : name) {
+        const bool allowed = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
+                             c == '-' || c == '_' || c == '.' || c == ':';
+        if (!allowed) return false;
+    }
+    return true;
+}
+
+std::string Upper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 32);
+    }
+    return upper;
+}
+
+int HexValue(char c) {
+    if (c >= '0' && c <= '9') return c - '0';
+    if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+    if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+    return -1;
+}
+
+constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+}  // namespace
+
+std::optional<std::u16string> DecodeUtf8(std::string_view bytes) {
+    std::u16string text;
+    text.reserve(bytes.size());
+    std::size_t i = 0;
+    while (i < bytes.size()) {
+        const auto b = static_cast<unsigned char>(bytes[i]);
+        int extra;
+        char32_t cp;
+        if (b < 0x80) {
+            cp = b, extra = 0;
+        } else if (b >= 0xC2 && b < 0xE0) {
+            cp = b & 0x1F, extra = 1;
+        } else if (b >= 0xE0 && b < 0xF0) {
+            cp = b & 0x0F, extra = 2;
+        } else if (b >= 0xF0 && b < 0xF5) {
+            cp = b & 0x07, extra = 3;
+        } else {
+            return std::nullopt;
+        }
+        if (i + extra >= bytes.size()) return std::nullopt;  // cut short
+        for (int k = 1; k <= extra; ++k) {
+            const auto c = static_cast<unsigned char>(bytes[i + k]);
+            if ((c & 0xC0) != 0x80) return std::nullopt;
+            cp = (cp << 6) | (c & 0x3F);
+        }
+        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
+            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))) {
+            return std::nullopt;
+        }
+        if (cp >= 0x10000) {
+            text += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
+            text += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
+        } else {
+            text += static_cast<char16_t>(cp);
+        }
+        i += 1 + extra;
+    }
+    return text;
+}
+
+std::string EncodeUtf8(std::u16string_view text) {
+    return ToUtf8(text);
+}
+
+std::optional<std::u16string> DecodeCharset(std::string_view bytes, std::string_view charset) {
+    const std::string name = Upper(charset);
+    if (name == "UTF-8" || name == "UTF8") return DecodeUtf8(bytes);
+    if (!IsCharsetName(name)) return std::nullopt;
+    const std::string from =
+        (name == "SHIFT_JIS" || name == "SHIFT-JIS" || name == "SJIS" || name == "X-SJIS")
+            ? std::string("CP932")
+            : name;
+    iconv_t converter = iconv_open("UTF-16LE", from.c_str());
+    if (converter == reinterpret_cast<iconv_t>(-1)) return std::nullopt;
+    std::vector<char> out(bytes.size() * 4 + 16);
+    char* in = const_cast<char*>(bytes.data());
+    std::size_t inLeft = bytes.size();
+    char* outPointer = out.data();
+    std::size_t outLeft = out.size();
+    const std::size_t converted = iconv(converter, &in, &inLeft, &outPointer, &outLeft);
+    const bool complete =
+        converted != static_cast<std::size_t>(-1) && inLeft == 0 &&
+        iconv(converter, nullptr, nullptr, &outPointer, &outLeft) != static_cast<std::size_t>(-1);
+    iconv_close(converter);
+    if (!complete) return std::nullopt;
+    const std::size_t produced = out.size() - outLeft;
+    std::u16string text(produced / 2, u'\0');
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        text[i] = static_cast<char16_t>(static_cast<unsigned char>(out[2 * i]) |
+                                        (static_cast<unsigned char>(out[2 * i + 1]) << 8));
+    }
+    return text;
+}
+
+std::string DecodeQuotedPrintable(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size());
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] != '=') {
+            bytes += text[i];
+            continue;
+        }
+        if (i + 1 < text.size() && (text[i + 1] == '\r' || text[i + 1] == '\n')) {  // soft line break
+            ++i;
+            if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+            continue;
+        }
+        const int high = i + 1 < text.size() ? HexValue(text[i + 1]) : -1;
+        const int low = i + 2 < text.size() ? HexValue(text[i + 2]) : -1;
+        if (high >= 0 && low >= 0) {
+            bytes += static_cast<char>(high * 16 + low);
+            i += 2;
+            continue;
+        }
+        bytes += '=';
+    }
+    return bytes;
+}
+
+std::optional<std::string> DecodeBase64(std::string_view text) {
+    std::string bytes;
+    bytes.reserve(text.size() / 4 * 3 + 3);
+    unsigned buffer = 0;
+    int bits = 0;
+    int padding = 0;
+    for (const char c : text) {
+        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
+        if (c == '=') {
+            ++padding;
+            continue;
+        }
+        if (padding > 0) return std::nullopt;  // data after padding
+        const char* found = std::char_traits<char>::find(kBase64, 64, c);
+        if (found == nullptr) return std::nullopt;
+        buffer = (buffer << 6) | static_cast<unsigned>(found - kBase64);
+        bits += 6;
+        if (bits >= 8) {
+            bits -= 8;
+            bytes += static_cast<char>((buffer >> bits) & 0xFF);
+        }
+    }
+    if (padding > 2 || bits >= 6) return std::nullopt;  // a lone sextet cannot end a quantum
+    return bytes;
+}
+
+std::string EncodeBase64(std::string_view bytes) {
+    std::string text;
+    text.reserve((bytes.size() + 2) / 3 * 4);
+    std::size_t i = 0;
+    for (; i + 2 < bytes.size(); i += 3) {
+        const unsigned v = (static_cast<unsigned char>(bytes[i]) << 16) |
+                           (static_cast<unsigned char>(bytes[i + 1]) << 8) |
+                           static_cast<unsigned char>(bytes[i + 2]);
+        text += kBase64[(v >> 18) & 63];
+        text += kBase64[(v >> 12) & 63];
+        text += kBase64[(v >> 6) & 63];
+        text += kBase64[v & 63];
+    }
+    if (i < bytes.size()) {
+        unsigned v = static_cast<unsigned char>(bytes[i]) << 16;
+        if (i + 1 < bytes.size()) v |= static_cast<unsigned char>(bytes[i + 1]) << 8;
+        text += kBase64[(v >> 18) & 63];
+        text += kBase64[(v >> 12) & 63];
+        text += i + 1 < bytes.size() ? kBase64[(v >> 6) & 63] : '=';
+        text += '=';
+    }
+    return text;
+}

@@ -1,0 +1,166 @@
+// Writing vCard 3.0.
+#include "tools/contacts/vcard_writer.h"
+
+#include <cstdio>
+
+#include "tools/contacts/text_encoding.h"
+
+namespace {
+
+constexpr std::size_t kFoldAt = 75;
+
+// Escapes for a text value: backslash, comma, semicolon, and line breaks as \n.
+std::string Escaped(std::u16string_view text) {
+    std::string out;
+    const std::string utf8 = EncodeUtf8(text);
+    for (std::size_t i = 0; i < utf8.size(); ++i) {
+        const char c = utf8[i];
+        switch (c) {
+            case '\\': out += "\\\\"; break;
+            case ',': out += "\\,"; break;
+            case ';': out += "\\;"; break;
+            case '\r':
+                if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
+                out += "\\n";
+                break;
+            case '\n': out += "\\n"; break;
+            default: out += c;
+        }
+    }
+    return out;
+}
+
+// Folds a line at 75 bytes without cutting a UTF-8 sequence.
+void AddLine(std::string& card, const std::string& line) {
+    std::size_t start = 0;
+    bool first = true;
+    while (line.size() - start > kFoldAt - (first ? 0 : 1)) {
+        std::size_t end = start + kFoldAt - (first ? 0 : 1);
+        while (end > start + 1 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
+        card += (first ? "" : " ") + line.substr(start, end - start) + "\r\n";
+        start = end;
+        first = false;
+    }
+    card += (first ? "" : " ") + line.substr(start) + "\r\n";
+}
+
+void AddText(std::string& card, const char* name, std::u16string_view text) {
+    if (!text.empty()) AddLine(card, std::string(name) + ":" + Escaped(text));
+}
+
+void AddDate(std::string& card, const char* name, const std::optional<ContactDate>& date) {
+    if (!date) return;
+    char text[16];
+    std::snprintf(text, sizeof text, "%04u-%02u-%02u", date->year % 10000u, date->month % 100u,
+                  date->day % 100u);
+    AddLine(card, std::string(name) + ":" + text);
+}
+
+const char* PictureType(const std::vector<BYTE>& bytes) {
+    auto starts = [&](std::initializer_list<int> prefix) {
+        if (bytes.size() < prefix.size()) return false;
+        std::size_t i = 0;
+        for (const int b : prefix) {
+            if (bytes[i++] != b) return false;
+        }
+        return true;
+    };
+    if (starts({0x89, 'P', 'N', 'G'})) return "PNG";
+    if (starts({0xFF, 0xD8})) return "JPEG";
+    if (starts({'G', 'I', 'F'})) return "GIF";
+    if (starts({'B', 'M'})) return "BMP";
+    return nullptr;
+}
+
+std::u16string DisplayName(const ContactFields& f) {
+    std::u16string name = f.firstName;
+    if (!f.lastName.empty()) name += (name.empty() ? u"" : u" ") + f.lastName;
+    if (name.empty()) name = f.companyName;
+    if (name.empty()) name = f.email1;
+    return name;
+}
+
+}  // namespace
+
+std::string WriteVCard(const ContactFields& f) {
+    std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
+    AddLine(card, "N:" + Escaped(f.lastName) + ";" + Escaped(f.firstName) + ";;;");
+    AddLine(card, "FN:" + Escaped(DisplayName(f)));
+    if (!f.companyName.empty() || !f.department.empty()) {
+        AddLine(card,
+                "ORG:" + Escaped(f.companyName) + (f.department.empty() ? "" : ";" + Escaped(f.department)));
+    }
+    AddText(card, "TITLE", f.jobTitle);
+    if (!f.categories.empty()) {
+        // Names are separated by commas already; each is escaped on its own.
+        std::string list;
+        std::u16string_view rest = f.categories;
+        while (true) {
+            const std::size_t comma = rest.find(u',');
+            std::u16string_view name = rest.substr(0, comma);
+            while (!name.empty() && name.front() == u' ') name.remove_prefix(1);
+            while (!name.empty() && name.back() == u' ') name.remove_suffix(1);
+            if (!name.empty()) list += (list.empty() ? "" : ",") + Escaped(name);
+            if (comma == std::u16string_view::npos) break;
+            rest.remove_prefix(comma + 1);
+        }
+        if (!list.empty()) AddLine(card, "CATEGORIES:" + list);
+    }
+    const std::u16string* emails[] = {&f.email1, &f.email2, &f.email3};
+    for (int i = 0; i < 3; ++i) {
+        if (emails[i]->empty()) continue;
+        AddLine(card, "EMAIL;TYPE=INTERNET;X-JVK-SLOT=" + std::to_string(i + 1) + ":" + Escaped(*emails[i]));
+    }
+    struct Telephone {
+        const std::u16string* number;
+        const char* parameters;
+    };
+    const Telephone telephones[] = {
+        {&f.mobilePhone, "TYPE=CELL,VOICE"},
+        {&f.businessPhone, "TYPE=WORK,VOICE"},
+        {&f.business2Phone, "TYPE=WORK,VOICE;X-JVK-SLOT=2"},
+        {&f.homePhone, "TYPE=HOME,VOICE"},
+        {&f.home2Phone, "TYPE=HOME,VOICE;X-JVK-SLOT=2"},
+        {&f.companyMainPhone, "TYPE=X-COMPANY"},
+        {&f.carPhone, "TYPE=CAR"},
+        {&f.radioPhone, "TYPE=X-RADIO"},
+        {&f.pager, "TYPE=PAGER"},
+        {&f.businessFax, "TYPE=WORK,FAX"},
+        {&f.homeFax, "TYPE=HOME,FAX"},
+        {&f.assistantPhone, "TYPE=X-ASSISTANT"},
+    };
+    for (const auto& t : telephones) {
+        if (!t.number->empty()) AddLine(card, std::string("TEL;") + t.parameters + ":" + Escaped(*t.number));
+    }
+    const std::pair<const std::u16string*, const char*> addresses[] = {
+        {&f.businessAddress, "WORK"}, {&f.homeAddress, "HOME"}, {&f.otherAddress, "X-OTHER"}};
+    for (const auto& [address, type] : addresses) {
+        if (!address->empty())
+            AddLine(card, std::string("ADR;TYPE=") + type + ":;;" + Escaped(*address) + ";;;;");
+    }
+    const std::u16string* ims[] = {&f.im1, &f.im2, &f.im3};
+    for (int i = 0; i < 3; ++i) {
+        if (!ims[i]->empty())
+            AddLine(card, "IMPP;X-JVK-SLOT=" + std::to_string(i + 1) + ":" + Escaped(*ims[i]));
+    }
+    AddText(card, "URL", f.webPage);
+    AddDate(card, "BDAY", f.birthday);
+    AddDate(card, "X-ANNIVERSARY", f.anniversary);
+    AddText(card, "X-ASSISTANT", f.assistantName);
+    AddText(card, "X-MANAGER", f.managerName);
+    AddText(card, "X-SPOUSE", f.spouse);
+    AddText(card, "X-CHILDREN", f.children);
+    AddText(card, "X-OFFICE", f.officeLocation);
+    AddText(card, "X-CUSTOMER-ID", f.customerId);
+    AddText(card, "X-GOVERNMENT-ID", f.governmentId);
+    AddText(card, "X-ACCOUNT", f.account);
+    AddText(card, "NOTE", f.notes);
+    if (!f.picture.empty()) {
+        const char* type = PictureType(f.picture);
+        const std::string bytes(f.picture.begin(), f.picture.end());
+        AddLine(card, std::string("PHOTO;ENCODING=b") +
+                          (type != nullptr ? std::string(";TYPE=") + type : "") + ":" + EncodeBase64(bytes));
+    }
+    card += "END:VCARD\r\n";
+    return card;
+}
