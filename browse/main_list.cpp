@@ -1,0 +1,15 @@
+// The main contact list.
+#include "browse/main_list.h"
+
+#include "index/tab_index.h"
+#include "platform/controls/listview.h"
+#include "platform/window/window.h"
+
+HWND ContactList = nullptr;
+
+void ReloadList() {
+    if (!IsWindow(ContactList)) return;
+    const UINT rows = CurrentTab < TabListCount ? TabIndex[CurrentTab].Count : 0;
+    SendMessageW(ContactList, LVM_SETITEMCOUNT, 0, 0);
+    SendMessageW(ContactList, LVM_SETITEMCOUNT, rows, 0);
+}
