@@ -92,10 +92,7 @@ private:
     FcConfig* config_ = nullptr;
 };
 
-Libraries& TheLibraries() {
-    static Libraries libraries;
-    return libraries;
-}
+Libraries& TheLibraries();
 
 struct OpenFace {
     FT_Face face = nullptr;
@@ -191,14 +188,15 @@ private:
         FT_UInt index = 0;
         OpenFace* holder = FaceHolding(codePoint, index);
         FT_Face face = holder->face;
-        if (FT_Load_Glyph(face, index, FT_LOAD_DEFAULT | FT_LOAD_TARGET_NORMAL) != 0) return glyph;
+        if (FT_Load_Glyph(face, index, FT_LOAD_NO_BITMAP | FT_LOAD_TARGET_NORMAL) != 0) return glyph;
         FT_GlyphSlot slot = face->glyph;
         if (holder->slantGlyphs) FT_GlyphSlot_Oblique(slot);
         if (holder->emboldenGlyphs) FT_GlyphSlot_Embolden(slot);
         glyph.advance = static_cast<int>((slot->advance.x + 32) >> 6);
         if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return glyph;
         const FT_Bitmap& bitmap = slot->bitmap;
-        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY) return glyph;
+        if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY && bitmap.pixel_mode != FT_PIXEL_MODE_MONO) return glyph;
+        const bool mono = bitmap.pixel_mode == FT_PIXEL_MODE_MONO;
         glyph.left = slot->bitmap_left;
         glyph.top = slot->bitmap_top;
         glyph.width = static_cast<int>(bitmap.width);
@@ -206,8 +204,10 @@ private:
         glyph.coverage.resize(static_cast<std::size_t>(glyph.width) * glyph.height);
         for (int y = 0; y < glyph.height; ++y) {
             const unsigned char* row = bitmap.buffer + static_cast<std::ptrdiff_t>(y) * bitmap.pitch;
-            std::copy(row, row + glyph.width,
-                      glyph.coverage.begin() + static_cast<std::ptrdiff_t>(y) * glyph.width);
+            std::uint8_t* out = glyph.coverage.data() + static_cast<std::size_t>(y) * glyph.width;
+            for (int x = 0; x < glyph.width; ++x) {
+                out[x] = mono ? (((row[x / 8] >> (7 - x % 8)) & 1) ? 255 : 0) : row[x];
+            }
         }
         return glyph;
     }
@@ -223,6 +223,23 @@ private:
 };
 
 using FaceKey = std::tuple<std::string, int, bool, bool>;  // family (lower case), pixels, bold, italic
+using RequestKey = std::tuple<std::string, long, int, bool, bool>;  // as asked, with pixels per inch
+
+// The libraries and every face opened with them; the faces are declared last so they close first.
+struct FontSystem {
+    Libraries libraries;
+    std::map<FaceKey, std::unique_ptr<FreeTypeFontFace>> faces;
+    std::map<RequestKey, FontFace*> requests;
+};
+
+FontSystem& TheFontSystem() {
+    static FontSystem system;
+    return system;
+}
+
+Libraries& TheLibraries() {
+    return TheFontSystem().libraries;
+}
 
 std::string FamilyOf(const LOGFONTW& font) {
     std::u16string name;
@@ -251,9 +268,8 @@ int PixelSizeOf(const LOGFONTW& font, int pixelsPerInch, FT_Face cellFace) {
 
 FontFace* FaceFor(const LOGFONTW& font, int pixelsPerInch) {
     // Requests are remembered as asked, so a repaint finds its face without asking fontconfig again.
-    using RequestKey = std::tuple<std::string, long, int, bool, bool>;
-    static std::map<FaceKey, std::unique_ptr<FreeTypeFontFace>> faces;
-    static std::map<RequestKey, FontFace*> requests;
+    auto& faces = TheFontSystem().faces;
+    auto& requests = TheFontSystem().requests;
     const bool bold = font.lfWeight >= 600;
     const bool italic = font.lfItalic != 0;
     std::string family = FamilyOf(font);
