@@ -9,6 +9,7 @@
 inline constexpr UINT CP_ACP = 0;
 inline constexpr UINT CP_UTF8 = 65001;
 inline constexpr DWORD MB_ERR_INVALID_CHARS = 0x8;
+inline constexpr DWORD WC_ERR_INVALID_CHARS = 0x80;
 
 // `bytes` -1 means a terminated input, and then the result counts the terminator. Capacity 0 answers the
 // size needed; a short buffer gives 0 with ERROR_INSUFFICIENT_BUFFER. Bytes that do not convert become the
@@ -23,5 +24,6 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int characters
 
 // The device's 8-bit code page (reads the registry once).
 UINT GetACP();
-// Sets the device's 8-bit code page, for start-up and tests.
+// Sets the device's 8-bit code page, for start-up and tests. CP_ACP forgets it, so the next use reads the
+// device setting again. A setting iconv does not know gives 932.
 void SetAnsiCodePage(UINT codePage);

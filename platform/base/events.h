@@ -25,6 +25,12 @@ public:
     Event& Add(std::string_view key, int number) { return Add(key, static_cast<long long>(number)); }
     Event& Add(std::string_view key, long number) { return Add(key, static_cast<long long>(number)); }
     Event& Add(std::string_view key, unsigned number) { return Add(key, static_cast<long long>(number)); }
+    Event& Add(std::string_view key, unsigned long number) {
+        return Add(key, static_cast<long long>(number));
+    }
+    Event& Add(std::string_view key, unsigned long long number) {
+        return Add(key, static_cast<long long>(number));
+    }
     Event& Add(std::string_view key, bool flag);
     Event& Add(std::string_view key, const std::vector<std::u16string>& list);
 

@@ -3,7 +3,8 @@
 //
 // The file is read when a key is opened (again when it changed on disk). A key that was written to is saved
 // when it is closed, atomically and under a lock, merging this process's changes of that key into what is on
-// disk. Names compare case-insensitively; values keep their type and their exact bytes.
+// disk. Names compare case-insensitively; values keep their type and their exact bytes. As on the device,
+// the access asked for when a key is opened is accepted and not enforced.
 #pragma once
 
 #include "platform/base/types.h"
@@ -32,6 +33,7 @@ inline constexpr DWORD REG_CREATED_NEW_KEY = 1;
 inline constexpr DWORD REG_OPENED_EXISTING_KEY = 2;
 
 inline constexpr DWORD ERROR_NO_MORE_ITEMS = 259;
+inline constexpr DWORD ERROR_KEY_DELETED = 1018;
 
 // All return ERROR_SUCCESS or an error code (ERROR_FILE_NOT_FOUND, ERROR_INVALID_HANDLE,
 // ERROR_INVALID_PARAMETER, ERROR_MORE_DATA, ERROR_ACCESS_DENIED, ERROR_NO_MORE_ITEMS).
@@ -44,7 +46,7 @@ LONG RegCreateKeyExW(HKEY key, LPCWSTR subKey, DWORD reserved, LPWSTR className,
 LONG RegQueryValueExW(HKEY key, LPCWSTR valueName, DWORD* reserved, DWORD* type, BYTE* data, DWORD* size);
 LONG RegSetValueExW(HKEY key, LPCWSTR valueName, DWORD reserved, DWORD type, const BYTE* data, DWORD size);
 LONG RegDeleteValueW(HKEY key, LPCWSTR valueName);
-// Deletes a key that has no subkeys.
+// Deletes a key with all its subkeys, as the device does, and saves at once.
 LONG RegDeleteKeyW(HKEY key, LPCWSTR subKey);
 // The index-th subkey in name order. `nameLength` is the capacity in characters on the way in and the
 // length without the terminator on the way out; a short buffer gives ERROR_MORE_DATA.
