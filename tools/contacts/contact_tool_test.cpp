@@ -1,0 +1,142 @@
+// jvk-contacts against real stores: export then import keeps everything, a killed import leaves whole
+// contacts in a sound database.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <fstream>
+#include <sstream>
+
+#include "platform/base/scratch_device.h"
+#include "platform/base/wide.h"
+#include "platform/store/contact_database.h"
+#include "tools/contacts/contact_commands.h"
+#include "tools/contacts/text_encoding.h"
+
+namespace {
+
+std::vector<ContactFields> StoreContents(const std::string& folder) {
+    std::unique_ptr<ContactDatabase> database;
+    EXPECT_EQ(ContactDatabase::Open(folder + "/contacts.db", database, nullptr), S_OK);
+    std::vector<ContactFields> contacts;
+    if (database == nullptr) return contacts;
+    std::vector<CEOID> oids;
+    database->ReadOids(oids);
+    for (const CEOID oid : oids) {
+        ContactFields& fields = contacts.emplace_back();
+        EXPECT_EQ(database->ReadContact(oid, fields), S_OK);
+        EXPECT_EQ(database->ReadPicture(oid, fields.picture), S_OK);
+    }
+    return contacts;
+}
+
+int RunTool(const std::vector<std::string>& arguments, std::string* errors = nullptr) {
+    std::ostringstream out, err;
+    const int status = RunContactTool(arguments, out, err);
+    if (errors != nullptr) *errors = err.str();
+    return status;
+}
+
+TEST(ContactToolTest, export_then_import_gives_the_same_store) {
+    const std::string samples =
+        std::string(std::getenv("JVK_SOURCE_DIR")) + "/tools/contacts/samples/sample_contacts.vcf";
+    ScratchDevice first;
+    ScratchDevice second;
+    std::string errors;
+    ASSERT_EQ(RunTool({"--device", first.Folder(), "import", samples}, &errors), 0);
+    EXPECT_EQ(errors, "");
+    const std::string exported = first.Folder() + "/exported.vcf";
+    ASSERT_EQ(RunTool({"--device", first.Folder(), "export", exported}), 0);
+    ASSERT_EQ(RunTool({"--device", second.Folder(), "import", exported}, &errors), 0);
+    EXPECT_EQ(errors, "");
+
+    const auto before = StoreContents(first.Folder());
+    const auto after = StoreContents(second.Folder());
+    ASSERT_GE(before.size(), 35u);
+    ASSERT_EQ(after.size(), before.size());
+    for (std::size_t i = 0; i < before.size(); ++i)
+        EXPECT_TRUE(after[i] == before[i]) << ToUtf8(before[i].lastName);
+    bool pictures = false;
+    for (const auto& contact : before) pictures = pictures || !contact.picture.empty();
+    EXPECT_TRUE(pictures);
+}
+
+TEST(ContactToolTest, a_missing_file_fails_the_run_but_not_the_other_files) {
+    ScratchDevice device;
+    const std::string good = device.Folder() + "/good.vcf";
+    std::ofstream(good) << "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Good;;;;\r\nEND:VCARD\r\n";
+    std::string errors;
+    EXPECT_EQ(
+        RunTool({"--device", device.Folder(), "import", device.Folder() + "/missing.vcf", good}, &errors), 1);
+    EXPECT_NE(errors.find("missing.vcf: cannot be read"), std::string::npos);
+    EXPECT_EQ(StoreContents(device.Folder()).size(), 1u);
+    EXPECT_EQ(RunTool({"--device", device.Folder(), "frobnicate"}), 2);
+}
+
+// Card n: name "Card n", e-mail "n@example.com", a 2 KB picture of byte n.
+std::string ManyCards(int count) {
+    std::string text;
+    for (int n = 0; n < count; ++n) {
+        const std::string number = std::to_string(n);
+        text += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:;Card " + number + ";;;\r\nEMAIL:" + number +
+                "@example.com\r\nPHOTO;ENCODING=b:" +
+                EncodeBase64(std::string(2048, static_cast<char>(n & 0xFF))) + "\r\nEND:VCARD\r\n";
+    }
+    return text;
+}
+
+TEST(ContactToolTest, an_import_killed_midway_leaves_whole_contacts_in_a_sound_store) {
+    ScratchDevice device;
+    constexpr int kCards = 4000;
+    const std::string file = device.Folder() + "/many.vcf";
+    std::ofstream(file, std::ios::binary) << ManyCards(kCards);
+    const std::string path = device.Folder() + "/contacts.db";
+    {
+        std::unique_ptr<ContactDatabase> create;
+        ASSERT_EQ(ContactDatabase::Open(path, create, nullptr), S_OK);
+    }
+
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        const int null = ::open("/dev/null", O_WRONLY);
+        dup2(null, 1);
+        execl(JVK_CONTACTS_PROGRAM, "jvk-contacts", "--device", device.Folder().c_str(), "import",
+              file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    // Kill it once some contacts are in: the store is read, never waited on by the clock.
+    std::size_t seen = 0;
+    while (seen < 50) {
+        std::unique_ptr<ContactDatabase> watcher;
+        ASSERT_EQ(ContactDatabase::Open(path, watcher, nullptr), S_OK);
+        std::vector<CEOID> oids;
+        watcher->ReadOids(oids);
+        seen = oids.size();
+        int status;
+        if (waitpid(child, &status, WNOHANG) == child) FAIL() << "the import ended before it could be killed";
+    }
+    kill(child, SIGKILL);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFSIGNALED(status));
+
+    std::unique_ptr<ContactDatabase> database;
+    ASSERT_EQ(ContactDatabase::Open(path, database, nullptr), S_OK);
+    std::string report;
+    EXPECT_EQ(database->CheckIntegrity(report), S_OK) << report;
+    database.reset();
+    const auto contacts = StoreContents(device.Folder());
+    EXPECT_GE(contacts.size(), 50u);
+    for (const auto& contact : contacts) {
+        const std::string name = ToUtf8(contact.firstName);
+        ASSERT_EQ(name.rfind("Card ", 0), 0u);
+        const int n = std::stoi(name.substr(5));
+        EXPECT_EQ(ToUtf8(contact.email1), std::to_string(n) + "@example.com");
+        EXPECT_EQ(contact.picture, std::vector<BYTE>(2048, static_cast<BYTE>(n & 0xFF))) << name;
+    }
+}
+
+}  // namespace

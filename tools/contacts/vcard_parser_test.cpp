@@ -1,0 +1,186 @@
+// The vCard parser on small cards: encodings, folding, telephone kinds, addresses, pictures, bad input.
+#include "tools/contacts/vcard_parser.h"
+
+#include <gtest/gtest.h>
+
+#include "platform/base/wide.h"
+#include "tools/contacts/vcard_lines.h"
+#include "tools/contacts/vcard_writer.h"
+
+namespace {
+
+std::string Card(const std::string& version, const std::string& body) {
+    return "BEGIN:VCARD\r\nVERSION:" + version + "\r\n" + body + "END:VCARD\r\n";
+}
+
+bool Reports(const ImportReport& report, int line, const std::string& words) {
+    for (const auto& p : report.problems) {
+        if (p.line == line && p.message.find(words) != std::string::npos) return true;
+    }
+    return false;
+}
+
+TEST(VCardParserTest, fields_land_where_the_phone_keeps_them) {
+    struct Case {
+        const char* name;
+        std::string input;
+        ContactFields expected;
+    };
+    auto fields = [](auto fill) {
+        ContactFields f;
+        fill(f);
+        return f;
+    };
+    const Case cases[] = {
+        {"2.1 quoted-printable Shift_JIS with a soft break",
+         Card("2.1",
+              "N;CHARSET=SHIFT_JIS;ENCODING=QUOTED-PRINTABLE:=8ER=93=63;=91=BE=98=59\r\n"
+              "NOTE;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:first=0D=0Asec=\r\nond\r\n"),
+         fields([](ContactFields& f) {
+             f.lastName = u"山田";
+             f.firstName = u"太郎";
+             f.notes = u"first\r\nsecond";
+         })},
+        {"space and tab folding, escapes",
+         Card("3.0",
+              "N:Smith;Jo\r\n hn;;;\r\nNOTE:one\\ntwo\\, \\;three\r\n\tfour\r\nORG:Acme\\, "
+              "Inc.;Sales;East\r\n"),
+         fields([](ContactFields& f) {
+             f.lastName = u"Smith";
+             f.firstName = u"John";
+             f.notes = u"one\r\ntwo, ;threefour";
+             f.companyName = u"Acme, Inc.";
+             f.department = u"Sales, East";
+         })},
+        {"every telephone kind",
+         Card("2.1",
+              "TEL;CELL:1\r\nTEL;WORK;VOICE:2\r\nTEL;WORK:3\r\nTEL;HOME:4\r\nTEL;HOME:5\r\nTEL;WORK;FAX:6\r\n"
+              "TEL;HOME;FAX:7\r\nTEL;PAGER:8\r\nTEL;CAR:9\r\nTEL;X-RADIO:10\r\nTEL;X-ASSISTANT:11\r\n"
+              "TEL;X-COMPANY:12\r\n"),
+         fields([](ContactFields& f) {
+             f.mobilePhone = u"1", f.businessPhone = u"2", f.business2Phone = u"3", f.homePhone = u"4";
+             f.home2Phone = u"5", f.businessFax = u"6", f.homeFax = u"7", f.pager = u"8", f.carPhone = u"9";
+             f.radioPhone = u"10", f.assistantPhone = u"11", f.companyMainPhone = u"12";
+         })},
+        {"4.0 quoted types, tel: values, dates, related people",
+         Card("4.0",
+              "FN:Ann Lee\r\nTEL;VALUE=uri;TYPE=\"work,voice\":tel:+1-555-0100\r\nBDAY:19800229\r\n"
+              "ANNIVERSARY:2005-06-18T00:00:00Z\r\nRELATED;TYPE=spouse:Sam\r\nRELATED;TYPE=child:Kim\r\n"
+              "RELATED;TYPE=child:Lou\r\n"),
+         fields([](ContactFields& f) {
+             f.firstName = u"Ann Lee";
+             f.businessPhone = u"+1-555-0100";
+             f.birthday = ContactDate{1980, 2, 29};
+             f.anniversary = ContactDate{2005, 6, 18};
+             f.spouse = u"Sam";
+             f.children = u"Kim, Lou";
+         })},
+        {"addresses by type, e-mails, messaging, categories",
+         Card("3.0",
+              "ADR;TYPE=WORK:;Floor 2;1 Main St;Springfield;IL;62701;USA\r\nADR;TYPE=HOME:;;2 Elm "
+              "St;Leeds;;;\r\n"
+              "ADR:;;3 Oak St;;;;\r\nEMAIL:a@x\r\nEMAIL:b@x\r\nEMAIL:c@x\r\nX-JABBER:j@x\r\nIMPP:aim:ann\r\n"
+              "CATEGORIES:Favorites,Work\r\nCATEGORIES:Golf\r\nX-MS-OFFICE:B12\r\nX-MANAGER:Max\r\n"),
+         fields([](ContactFields& f) {
+             f.businessAddress = u"Floor 2\r\n1 Main St\r\nSpringfield, IL 62701\r\nUSA";
+             f.homeAddress = u"2 Elm St\r\nLeeds";
+             f.otherAddress = u"3 Oak St";
+             f.email1 = u"a@x", f.email2 = u"b@x", f.email3 = u"c@x";
+             f.im1 = u"j@x", f.im2 = u"aim:ann";
+             f.categories = u"Favorites, Work, Golf";
+             f.officeLocation = u"B12", f.managerName = u"Max";
+         })},
+        {"pictures: 2.1 base64 folded, 3.0 b, 4.0 data URI",
+         "BEGIN:VCARD\r\nVERSION:2.1\r\nN:A;;;;\r\nPHOTO;ENCODING=BASE64;TYPE=GIF:\r\n    R0lG\r\n    "
+         "ODlh\r\n\r\n"
+         "END:VCARD\r\n" +
+             Card("3.0", "N:B;;;;\r\nPHOTO;ENCODING=b;TYPE=PNG:iVBORw==\r\n") +
+             Card("4.0", "N:C;;;;\r\nPHOTO:data:image/jpeg;base64,/9j/\r\n"),
+         fields([](ContactFields& f) {
+             f.lastName = u"A";
+             f.picture = {'G', 'I', 'F', '8', '9', 'a'};
+         })},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ImportReport report;
+        const auto contacts = ParseVCards(c.input, report);
+        ASSERT_FALSE(contacts.empty());
+        EXPECT_TRUE(contacts[0] == c.expected)
+            << ToUtf8(contacts[0].firstName) << "|" << ToUtf8(contacts[0].notes);
+        for (const auto& p : report.problems) ADD_FAILURE() << p.line << ": " << p.message;
+    }
+}
+
+TEST(VCardParserTest, pictures_of_every_version_decode) {
+    ImportReport report;
+    const auto contacts = ParseVCards(Card("3.0", "N:B;;;;\r\nPHOTO;ENCODING=b;TYPE=PNG:iVBORw==\r\n") +
+                                          Card("4.0", "N:C;;;;\r\nPHOTO:data:image/jpeg;base64,/9j/\r\n"),
+                                      report);
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(contacts[0].picture, (std::vector<BYTE>{0x89, 'P', 'N', 'G'}));
+    EXPECT_EQ(contacts[1].picture, (std::vector<BYTE>{0xFF, 0xD8, 0xFF}));
+}
+
+TEST(VCardParserTest, hostile_input_is_reported_by_line_and_the_next_card_still_reads) {
+    const std::string input =
+        "garbage: before\r\n"                               // 1
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Bad;Photo;;;\r\n"  // 2-4
+        "PHOTO;ENCODING=b:@@@notbase64\r\n"                 // 5
+        "N;CHARSET=NO-SUCH-SET:x\r\n"                       // 6
+        "EMAIL:1\r\nEMAIL:2\r\nEMAIL:3\r\nEMAIL:4\r\n"      // 7-10
+        "BDAY:--0229\r\n"                                   // 11
+        "no colon here\r\n"                                 // 12
+        "X-UNHEARD-OF:1\r\n"                                // 13
+        "END:VCARD\r\n"                                     // 14
+        "BEGIN:VCARD\r\nPRODID:x\r\nEND:VCARD\r\n"          // 15-17
+        "BEGIN:VCARD\r\nN:Cut;Short;;;\r\n"                 // 18-19
+        "BEGIN:VCARD\r\nN:" +
+        std::string(kMaxContentLineBytes + 10, 'x') +
+        "\r\nEMAIL:ok@x\r\nEND:VCARD\r\n"  // 20-23
+        "BEGIN:VCARD\r\nN:Truncated;";     // 24
+    ImportReport report;
+    const auto cards = ParseVCardsWithLines(input, report);
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[0].line, 2);
+    EXPECT_EQ(cards[0].fields.lastName, u"Bad");
+    EXPECT_TRUE(cards[0].fields.picture.empty());
+    EXPECT_EQ(cards[0].fields.email3, u"3");
+    EXPECT_EQ(cards[1].line, 20);
+    EXPECT_EQ(cards[1].fields.email1, u"ok@x");
+    EXPECT_TRUE(Reports(report, 1, "outside a card"));
+    EXPECT_TRUE(Reports(report, 5, "PHOTO skipped: not valid base64"));
+    EXPECT_TRUE(Reports(report, 6, "CHARSET"));
+    EXPECT_TRUE(Reports(report, 10, "EMAIL skipped"));
+    EXPECT_TRUE(Reports(report, 11, "BDAY skipped"));
+    EXPECT_TRUE(Reports(report, 12, "no colon"));
+    EXPECT_TRUE(Reports(report, 13, "X-UNHEARD-OF skipped"));
+    EXPECT_TRUE(Reports(report, 15, "holds nothing"));
+    EXPECT_TRUE(Reports(report, 18, "a new card begins at line 20"));
+    EXPECT_TRUE(Reports(report, 21, "line longer than"));
+    EXPECT_TRUE(Reports(report, 24, "ends before its END:VCARD"));
+}
+
+TEST(VCardParserTest, a_written_card_reads_back_the_same) {
+    ContactFields f;
+    f.firstName = u"花子", f.lastName = u"佐藤", f.companyName = u"A;B, C", f.department = u"R&D";
+    f.categories = u"Favorites, 仕事", f.email2 = u"only-second@x", f.business2Phone = u"2",
+    f.home2Phone = u"4";
+    f.companyMainPhone = u"5", f.radioPhone = u"6", f.businessFax = u"7", f.homeFax = u"8", f.pager = u"9";
+    f.carPhone = u"10", f.assistantPhone = u"11", f.assistantName = u"Pat", f.im3 = u"xmpp:z@x";
+    f.webPage = u"https://x.example/a,b", f.jobTitle = u"Boss", f.officeLocation = u"3F",
+    f.managerName = u"M";
+    f.businessAddress = u"1 Main\r\nTown", f.otherAddress = u"Box 9", f.customerId = u"C1",
+    f.governmentId = u"G1";
+    f.account = u"A1", f.spouse = u"S", f.children = u"K, L",
+    f.notes = std::u16string(300, u'長') + u"\r\nend\\";
+    f.birthday = ContactDate{1970, 1, 1}, f.anniversary = ContactDate{2000, 12, 31};
+    for (int i = 0; i < 500; ++i) f.picture.push_back(static_cast<BYTE>(i * 7));
+    ImportReport report;
+    const auto back = ParseVCards(WriteVCard(f), report);
+    ASSERT_EQ(back.size(), 1u);
+    EXPECT_TRUE(back[0] == f);
+    EXPECT_TRUE(report.problems.empty());
+}
+
+}  // namespace
