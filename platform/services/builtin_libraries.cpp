@@ -3,6 +3,8 @@
 #include "platform/base/wide.h"
 #include "platform/services/phone.h"
 
+namespace services {
+
 namespace {
 
 template <typename Function>
@@ -27,3 +29,5 @@ const BuiltinLibrary* FindBuiltinLibrary(std::u16string_view fileName) {
     }
     return nullptr;
 }
+
+}  // namespace services

@@ -6,6 +6,8 @@
 
 #include "platform/services/library.h"
 
+namespace services {
+
 struct BuiltinExport {
     const char* name;  // null for an export by ordinal only
     WORD ordinal;      // 0 for an export by name only
@@ -19,3 +21,5 @@ struct BuiltinLibrary {
 
 // The built-in library named `fileName` (a file name with its extension, any letter case), or null.
 const BuiltinLibrary* FindBuiltinLibrary(std::u16string_view fileName);
+
+}  // namespace services

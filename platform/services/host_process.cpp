@@ -14,6 +14,8 @@
 
 extern char** environ;
 
+namespace services {
+
 namespace {
 
 struct Children {
@@ -119,3 +121,5 @@ void WaitForHostPrograms() {
     std::unique_lock lock(children.mutex);
     children.ended.wait(lock, [&] { return children.running == 0; });
 }
+
+}  // namespace services

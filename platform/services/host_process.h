@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+namespace services {
+
 // How the program (arguments[0]) is found.
 enum class ProgramLookup {
     ExactPath,   // a path, used as it is
@@ -18,3 +20,5 @@ int StartHostProgram(const std::vector<std::string>& arguments, ProgramLookup lo
 
 // Blocks until every program started here has ended.
 void WaitForHostPrograms();
+
+}  // namespace services

@@ -16,6 +16,8 @@
 #include "platform/base/wide.h"
 #include "platform/services/builtin_libraries.h"
 
+using namespace services;
+
 namespace {
 
 // A library name or path as long as the device allows (MAX_PATH, terminator included).

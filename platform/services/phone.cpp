@@ -10,6 +10,8 @@
 #include "platform/services/host_process.h"
 #include "platform/services/registry_text.h"
 
+using namespace services;
+
 namespace {
 
 constexpr const char16_t* kPhoneKey = u"Software\\Device\\Phone";

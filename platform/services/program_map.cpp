@@ -4,6 +4,8 @@
 #include "platform/base/wide.h"
 #include "platform/services/registry_text.h"
 
+namespace services {
+
 namespace {
 
 // "windows/tmail.exe" and "\Windows\TMAIL.EXE" name the same program.
@@ -34,3 +36,5 @@ std::optional<std::vector<std::u16string>> MappedProgram(std::u16string_view dev
         return arguments;
     }
 }
+
+}  // namespace services

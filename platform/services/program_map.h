@@ -8,7 +8,11 @@
 #include <string_view>
 #include <vector>
 
+namespace services {
+
 inline constexpr const char16_t* kProgramsKey = u"Software\\Device\\Programs";
 
 // The host argument vector for `devicePath`, or nullopt when none is configured (or it is empty).
 std::optional<std::vector<std::u16string>> MappedProgram(std::u16string_view devicePath);
+
+}  // namespace services

@@ -5,6 +5,8 @@
 
 #include "platform/base/registry.h"
 
+namespace services {
+
 namespace {
 
 std::u16string_view UnitsOf(std::string_view bytes, std::u16string& storage) {
@@ -93,3 +95,5 @@ RegistryKey& RegistryKey::operator=(RegistryKey&& other) noexcept {
 RegistryKey::~RegistryKey() {
     if (key_ != nullptr) RegCloseKey(key_);
 }
+
+}  // namespace services

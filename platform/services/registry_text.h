@@ -11,6 +11,8 @@
 
 #include "platform/base/types.h"
 
+namespace services {
+
 // The largest value the services read, in bytes; a larger one reads as missing.
 inline constexpr DWORD kLargestServiceValue = 64 * 1024;
 
@@ -50,3 +52,5 @@ public:
 private:
     HKEY key_ = nullptr;
 };
+
+}  // namespace services

@@ -15,6 +15,8 @@
 #include "platform/services/host_process.h"
 #include "platform/services/program_map.h"
 
+using namespace services;
+
 namespace {
 
 struct Failure {

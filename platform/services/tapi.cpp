@@ -12,6 +12,8 @@
 #include "platform/base/threads.h"
 #include "platform/services/telephony_lines.h"
 
+using namespace services;
+
 namespace {
 
 struct LineApp {

@@ -169,7 +169,10 @@ TEST(Telephony, DamagedLineValuesReadAsFarAsTheyAreSound) {
     TestDevice device;
     // A name of the wrong type, and numbers with an odd byte and no terminator.
     TestDevice::SetBytes(kLines + u"\\0", u"Name", 4, std::string("\x01\x00\x00\x00", 4));
-    const std::u16string numbers(u"123\0" u"45", 6);
+    const std::u16string numbers(
+        u"123\0"
+        u"45",
+        6);
     TestDevice::SetBytes(
         kLines + u"\\0", u"Addresses", 7,
         std::string(reinterpret_cast<const char*>(numbers.data()), numbers.size() * 2) + "X");

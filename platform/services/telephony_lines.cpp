@@ -6,6 +6,8 @@
 #include "platform/base/registry.h"
 #include "platform/services/registry_text.h"
 
+namespace services {
+
 namespace {
 
 // Up to nine digits, so that the number always fits.
@@ -64,3 +66,5 @@ std::vector<TelephonyLine> ReadTelephonyLines() {
     for (const Numbered& line : found) result.push_back(ReadLine(lines.Get(), line.subKey.c_str()));
     return result;
 }
+
+}  // namespace services

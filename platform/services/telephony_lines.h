@@ -6,6 +6,8 @@
 #include <string>
 #include <vector>
 
+namespace services {
+
 inline constexpr const char16_t* kTelephonyLinesKey = u"Software\\Device\\Telephony\\Lines";
 // More lines than this are not read.
 inline constexpr std::size_t kMostTelephonyLines = 64;
@@ -20,3 +22,5 @@ struct TelephonyLine {
 // The configured lines in the order of their subkey numbers; subkeys not named by a number are skipped.
 // No key, no lines.
 std::vector<TelephonyLine> ReadTelephonyLines();
+
+}  // namespace services
