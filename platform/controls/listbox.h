@@ -1,11 +1,13 @@
-// The list box ("LISTBOX") as the device offers it: rows of variable height drawn by the parent
-// (LBS_OWNERDRAWVARIABLE), each with a 32-bit item value and no text of its own unless LBS_HASSTRINGS.
+// The list box ("LISTBOX") as the device offers it: rows drawn by the parent, each with an item value and
+// no text of its own (the device's list boxes are all owner-drawn; LBS_HASSTRINGS is not kept).
 //
-// Each row's height is asked with WM_MEASUREITEM (ODT_LISTBOX) when it is added. Rows are drawn with
-// WM_DRAWITEM; the area below the last row is filled with the window colour. Up and Down move the selection
-// and stop at the ends; a tap selects the row under the stylus. With LBS_NOTIFY the parent gets LBN_SELCHANGE
-// when the user changes the selection. WS_VSCROLL and WS_HSCROLL give scroll bars when the rows are taller or
-// wider (LB_SETHORIZONTALEXTENT) than the box.
+// With LBS_OWNERDRAWVARIABLE each row's height is asked with WM_MEASUREITEM (ODT_LISTBOX) when it is added;
+// otherwise the first row's answer serves every row. Rows are drawn with
+// WM_DRAWITEM on a context whose background colour is the window colour (or what the parent set while
+// answering WM_CTLCOLORLISTBOX); the area below the last row is filled with the brush of that answer. Up and
+// Down move the selection and stop at the ends; a tap selects the row under the stylus. With LBS_NOTIFY the
+// parent gets LBN_SELCHANGE when the user changes the selection. WS_VSCROLL and WS_HSCROLL give scroll bars
+// when the rows are taller or wider (LB_SETHORIZONTALEXTENT) than the box.
 #pragma once
 
 #include "platform/base/types.h"
@@ -27,8 +29,6 @@ inline constexpr UINT LB_DELETESTRING = 0x0182;
 inline constexpr UINT LB_RESETCONTENT = 0x0184;
 inline constexpr UINT LB_SETCURSEL = 0x0186;  // scrolls the row into view; -1 clears the selection
 inline constexpr UINT LB_GETCURSEL = 0x0188;
-inline constexpr UINT LB_GETTEXT = 0x0189;
-inline constexpr UINT LB_GETTEXTLEN = 0x018A;
 inline constexpr UINT LB_GETCOUNT = 0x018B;
 inline constexpr UINT LB_GETTOPINDEX = 0x018E;
 inline constexpr UINT LB_GETHORIZONTALEXTENT = 0x0193;

@@ -3,15 +3,16 @@
 //
 // Painting: for every visible row the parent gets WM_DRAWITEM (ODT_LISTVIEW) with a context whose
 // background colour is the list's; the area below the last row is filled with that colour. The row height is
-// asked once, with WM_MEASUREITEM, when the first row is laid out.
+// asked once, with WM_MEASUREITEM, while the list is created.
 //
 // Stylus: going down on a row selects and focuses it (on no row it clears the selection) and then sends
 // NM_STYLUSDOWN to the parent; going up sends NM_CLICK. Dragging on the rows does not scroll; dragging the
 // scroll bar's thumb does, and a tap on the bar above or below the thumb moves by a page.
 //
 // Keys: Up, Down, Home, End, Page Up and Page Down move the selection and the focus together. Return sends
-// NM_RETURN. Characters go to type-to-find, which, in owner-data mode, asks the parent nothing and only
-// beeps; a program that wants the characters subclasses the list and keeps them from it.
+// NM_RETURN. Characters go to type-to-find: the list holds no texts, so it asks its parent with
+// LVN_ODFINDITEMW for the row that starts with what was typed; a program that wants the characters for
+// itself subclasses the list and keeps them from it.
 #pragma once
 
 #include "platform/base/types.h"
@@ -34,12 +35,9 @@ inline constexpr UINT LVM_FIRST = 0x1000;
 inline constexpr UINT LVM_GETBKCOLOR = LVM_FIRST + 0;
 inline constexpr UINT LVM_SETBKCOLOR = LVM_FIRST + 1;
 inline constexpr UINT LVM_GETITEMCOUNT = LVM_FIRST + 4;
-inline constexpr UINT LVM_DELETEALLITEMS = LVM_FIRST + 9;
 inline constexpr UINT LVM_GETNEXTITEM = LVM_FIRST + 12;
 inline constexpr UINT LVM_GETITEMRECT = LVM_FIRST + 14;
 inline constexpr UINT LVM_ENSUREVISIBLE = LVM_FIRST + 19;
-inline constexpr UINT LVM_SCROLL = LVM_FIRST + 20;
-inline constexpr UINT LVM_REDRAWITEMS = LVM_FIRST + 21;
 inline constexpr UINT LVM_GETCOLUMNWIDTH = LVM_FIRST + 29;
 inline constexpr UINT LVM_SETCOLUMNWIDTH = LVM_FIRST + 30;
 inline constexpr UINT LVM_GETTOPINDEX = LVM_FIRST + 39;
@@ -47,9 +45,6 @@ inline constexpr UINT LVM_GETCOUNTPERPAGE = LVM_FIRST + 40;
 inline constexpr UINT LVM_SETITEMSTATE = LVM_FIRST + 43;
 inline constexpr UINT LVM_GETITEMSTATE = LVM_FIRST + 44;
 inline constexpr UINT LVM_SETITEMCOUNT = LVM_FIRST + 47;
-inline constexpr UINT LVM_GETSELECTEDCOUNT = LVM_FIRST + 50;
-inline constexpr UINT LVM_SETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 54;
-inline constexpr UINT LVM_GETEXTENDEDLISTVIEWSTYLE = LVM_FIRST + 55;
 inline constexpr UINT LVM_INSERTCOLUMNW = LVM_FIRST + 97;
 
 // LVM_GETNEXTITEM: which row to look for, after the row in wParam (-1: from the start).
@@ -84,11 +79,16 @@ inline constexpr int LVCFMT_LEFT = 0x0000;
 inline constexpr int LVCFMT_RIGHT = 0x0001;
 inline constexpr int LVCFMT_CENTER = 0x0002;
 
-// Extended styles: accepted and kept, none of them changes the drawing of owner-drawn rows.
-inline constexpr DWORD LVS_EX_FULLROWSELECT = 0x0020;
-
 // Notifications.
 inline constexpr UINT LVN_FIRST = static_cast<UINT>(-100);
+// Type-to-find in a list that holds no texts: the parent answers the row to go to, or -1.
+inline constexpr UINT LVN_ODFINDITEMW = LVN_FIRST - 79;
+inline constexpr UINT LVFI_STRING = 0x0002;
+inline constexpr UINT LVFI_PARTIAL = 0x0008;
+inline constexpr UINT LVFI_WRAP = 0x0020;
+// LVM_SETCOLUMNWIDTH: a width that fills the rest of the rows' width.
+inline constexpr int LVSCW_AUTOSIZE = -1;
+inline constexpr int LVSCW_AUTOSIZE_USEHEADER = -2;
 
 struct LVITEMW {
     UINT mask;
@@ -112,7 +112,21 @@ struct LVCOLUMNW {
     int iSubItem;
 };
 
-// NM_CLICK and NM_RETURN from a list view carry this record (NM_RETURN with iItem the focused row).
+struct LVFINDINFOW {
+    UINT flags;
+    LPCWSTR psz;  // the characters typed so far
+    LPARAM lParam;
+    POINT pt;
+    UINT vkDirection;
+};
+
+struct NMLVFINDITEMW {
+    NMHDR hdr;
+    int iStart;  // the row to start looking at (the one after the focus)
+    LVFINDINFOW lvfi;
+};
+
+// NM_CLICK from a list view carries this record; NM_RETURN a plain NMHDR.
 struct NMITEMACTIVATE {
     NMHDR hdr;
     int iItem;  // the row under the stylus, -1 for none
