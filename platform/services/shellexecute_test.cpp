@@ -1,6 +1,7 @@
 #include "platform/services/shellexecute.h"
 
 #include <gtest/gtest.h>
+#include <sys/wait.h>
 
 #include <filesystem>
 #include <string>
@@ -84,6 +85,8 @@ TEST(ShellExecute, AMappedProgramGetsItsPrefixAndTheSplitParametersWithoutAShell
                                                "-to",       "Bob; touch pwned", "$(touch",
                                                "pwned2)",   "`touch",           "pwned3`"};
     EXPECT_EQ(ReadRecording(output).arguments, expected);
+    // The child was reaped: no zombie is left to wait for.
+    EXPECT_EQ(::waitpid(-1, nullptr, WNOHANG), -1);
     for (const char* name : {"pwned", "pwned2", "pwned3"}) {
         EXPECT_FALSE(std::filesystem::exists(ReadRecording(output).folder + "/" + name)) << name;
     }
@@ -118,17 +121,24 @@ TEST(ShellExecute, FailsForWhatIsNeitherMappedNorARunnableProgram) {
     TestDevice::WriteFile(device.FilesPath("Windows/readme.txt"), "text", 0644);
     TestDevice::WriteFile(device.Folder() + "/outside.sh", "#!/bin/sh\n", 0755);
     std::filesystem::create_directories(device.FilesPath("Windows/folder.exe"));
+    const std::u16string gone = FromUtf8(device.Folder() + "/gone");
+    TestDevice::SetStrings(kPrograms, u"\\Windows\\gone.exe", {gone});
 
     struct Case {
         const char16_t* file;
         DWORD error;
         INT_PTR hInstApp;
+        std::vector<std::u16string> argv;  // what reached the host, if anything
     } cases[] = {
-        {u"\\windows\\tmail.exe", ERROR_FILE_NOT_FOUND, SE_ERR_FNF},
-        {u"\\Windows\\folder.exe", ERROR_FILE_NOT_FOUND, SE_ERR_FNF},
-        {u"\\..\\outside.sh", ERROR_FILE_NOT_FOUND, SE_ERR_FNF},
-        {u"", ERROR_FILE_NOT_FOUND, SE_ERR_FNF},
-        {u"\\Windows\\readme.txt", ERROR_ACCESS_DENIED, SE_ERR_ACCESSDENIED},
+        {u"\\windows\\tmail.exe", ERROR_FILE_NOT_FOUND, SE_ERR_FNF, {}},
+        {u"\\Windows\\folder.exe", ERROR_FILE_NOT_FOUND, SE_ERR_FNF, {}},
+        {u"\\..\\outside.sh", ERROR_FILE_NOT_FOUND, SE_ERR_FNF, {}},
+        {u"", ERROR_FILE_NOT_FOUND, SE_ERR_FNF, {}},
+        {u"\\Windows\\gone.exe", ERROR_FILE_NOT_FOUND, SE_ERR_FNF, {gone, u"-to", u"x"}},
+        {u"\\Windows\\readme.txt",
+         ERROR_ACCESS_DENIED,
+         SE_ERR_ACCESSDENIED,
+         {FromUtf8(*HostPathOf(u"\\Windows\\readme.txt", false)), u"-to", u"x"}},
     };
     std::vector<std::string> expectedEvents;
     for (const Case& c : cases) {
@@ -137,10 +147,7 @@ TEST(ShellExecute, FailsForWhatIsNeitherMappedNorARunnableProgram) {
         EXPECT_EQ(ShellExecuteExW(&info), FALSE) << ToUtf8(c.file);
         EXPECT_EQ(GetLastError(), c.error) << ToUtf8(c.file);
         EXPECT_EQ(InstApp(info), c.hInstApp) << ToUtf8(c.file);
-        const bool reachedTheHost = c.error == ERROR_ACCESS_DENIED;
-        std::vector<std::u16string> argv;
-        if (reachedTheHost) argv = {FromUtf8(*HostPathOf(c.file, false)), u"-to", u"x"};
-        expectedEvents.push_back(LaunchEvent(c.file, u"-to x", argv, false));
+        expectedEvents.push_back(LaunchEvent(c.file, u"-to x", c.argv, false));
     }
     EXPECT_EQ(device.Events(), expectedEvents);
 }
