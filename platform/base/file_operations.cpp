@@ -105,7 +105,7 @@ BOOL CopyFileW(LPCWSTR existingName, LPCWSTR newName, BOOL failIfExists) {
     std::string from, to;
     if (!ResolveDevicePath(existingName, false, from)) return FALSE;
     if (!ResolveNewName(newName, to)) return FALSE;
-    UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+    UniqueFd in(::open(from.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!in.Valid()) return FailWithErrno();
     struct stat info;
     if (::fstat(in.Get(), &info) != 0 || !S_ISREG(info.st_mode)) return FailWith(ERROR_ACCESS_DENIED);

@@ -61,7 +61,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, void*, DWORD
         SetLastError(ERROR_INVALID_PARAMETER);
         return INVALID_HANDLE_VALUE;
     }
-    int flags = O_CLOEXEC | O_NOFOLLOW;
+    int flags = O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK;  // a pipe put in a file's place must not block the open
     bool writes = (access & GENERIC_WRITE) || truncate;
     if (writes) {
         flags |= (access & GENERIC_READ) || !(access & GENERIC_WRITE) ? O_RDWR : O_WRONLY;
@@ -86,6 +86,7 @@ HANDLE CreateFileW(LPCWSTR fileName, DWORD access, DWORD shareMode, void*, DWORD
         SetLastError(ERROR_ACCESS_DENIED);  // a folder or a device node is not a file
         return INVALID_HANDLE_VALUE;
     }
+    ::fcntl(fd.Get(), F_SETFL, ::fcntl(fd.Get(), F_GETFL) & ~O_NONBLOCK);
     FileIdentity identity{info.st_dev, info.st_ino};
     auto file = std::make_shared<FileObject>(std::move(fd), identity, access);
     // The share check comes before any truncation, so a refused open changes nothing.

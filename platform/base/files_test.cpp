@@ -101,6 +101,13 @@ TEST_F(FilesTest, dispositions_table) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_NAME);
     EXPECT_EQ(Open(u"\\Docs", GENERIC_READ, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
     EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    // A pipe in a file's place is refused at once instead of blocking the open.
+    ASSERT_EQ(::mkfifo(device.Files("Docs/pipe.txt").c_str(), 0644), 0);
+    for (DWORD access : {GENERIC_READ, GENERIC_WRITE}) {
+        EXPECT_EQ(Open(u"\\Docs\\pipe.txt", access, 0, OPEN_EXISTING), INVALID_HANDLE_VALUE);
+        EXPECT_EQ(GetLastError(), ERROR_ACCESS_DENIED);
+    }
+    EXPECT_FALSE(CopyFileW(u"\\Docs\\pipe.txt", u"\\Docs\\copy.txt", TRUE));
 }
 
 TEST_F(FilesTest, share_modes_between_open_handles) {

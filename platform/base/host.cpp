@@ -19,9 +19,19 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-bool ReadWholeFile(const std::string& path, std::string& contents) {
-    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
+bool ReadWholeFile(const std::string& path, std::string& contents, std::size_t limit) {
+    UniqueFd fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK));
     if (!fd.Valid()) return false;
+    struct stat info;
+    if (::fstat(fd.Get(), &info) != 0) return false;
+    if (!S_ISREG(info.st_mode)) {
+        errno = EINVAL;
+        return false;
+    }
+    if (static_cast<std::uint64_t>(info.st_size) > limit) {
+        errno = EFBIG;
+        return false;
+    }
     contents.clear();
     char buffer[65536];
     for (;;) {
@@ -31,6 +41,10 @@ bool ReadWholeFile(const std::string& path, std::string& contents) {
             return false;
         }
         if (got == 0) return true;
+        if (contents.size() + static_cast<std::size_t>(got) > limit) {  // it grew while being read
+            errno = EFBIG;
+            return false;
+        }
         contents.append(buffer, static_cast<std::size_t>(got));
     }
 }

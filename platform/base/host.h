@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -35,8 +36,10 @@ private:
 
 // Writes all of `data`, retrying on EINTR and short writes; false on error (errno set).
 bool WriteAll(int fd, std::string_view data);
-// Reads a whole file; false when it cannot be opened or read (errno set). Does not follow a final link.
-bool ReadWholeFile(const std::string& path, std::string& contents);
+// Reads a whole regular file of at most `limit` bytes; false when it cannot be opened or read (errno set;
+// EFBIG when larger than the limit, EINVAL when not a regular file). Never follows a final link and never
+// blocks on a pipe or device put in the file's place.
+bool ReadWholeFile(const std::string& path, std::string& contents, std::size_t limit = SIZE_MAX);
 // Creates a folder and its missing parents (mode 0755); true when it exists afterwards.
 bool MakeFolders(const std::string& path);
 // A description of errno for messages on standard error.

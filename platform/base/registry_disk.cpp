@@ -14,6 +14,9 @@
 
 namespace {
 
+// Far beyond any real registry; a larger file is refused rather than read into memory.
+constexpr std::size_t kLargestRegistryFile = 64 << 20;
+
 std::string FolderOf(const std::string& path) {
     std::size_t slash = path.rfind('/');
     if (slash == std::string::npos) return ".";
@@ -70,7 +73,7 @@ RegistryRead ReadRegistryFile(const std::string& path) {
     RegistryRead read;
     read.stamp = StampOfRegistryFile(path);
     std::string contents;
-    if (!ReadWholeFile(path, contents)) {
+    if (!ReadWholeFile(path, contents, kLargestRegistryFile)) {
         if (errno == ENOENT) {
             read.readable = true;
             read.stamp = {};
