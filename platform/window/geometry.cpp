@@ -67,8 +67,8 @@ BOOL SetWindowPosOnOwner(HWND handle, HWND insertAfter, int x, int y, int width,
     }
     lock.unlock();
     if (hide) {
-        DropFocusFromUnlocked(handle);
         if (wasActive) ActivateNextUnlocked(handle);
+        DropFocusFromUnlocked(handle);
     }
     if (activate) ActivateUnlocked(handle, WA_ACTIVE);
     return TRUE;

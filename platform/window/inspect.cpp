@@ -113,6 +113,15 @@ void WakeWindowThreads() {
     WakeAllLocked();
 }
 
+void PostQuitToThread(DWORD threadId, int exitCode) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    if (auto queue = QueueOfLocked(threadId)) {
+        queue->quit = true;
+        queue->quitCode = exitCode;
+        queue->wake.notify_all();
+    }
+}
+
 void SetShellWindows(HWND topBar, HWND homeScreen) {
     std::lock_guard<std::mutex> lock(S().mutex);
     shellTopBar = topBar;

@@ -35,6 +35,10 @@ long long NextTimerDelay();
 // After the device clock moved: every thread looks at its timers again.
 void WakeWindowThreads();
 
+// Ends the message loop of a thread from outside it (the device powering off): its next GetMessageW
+// returns WM_QUIT with `exitCode`.
+void PostQuitToThread(DWORD threadId, int exitCode);
+
 // The shell's top bar and home screen: repainted whenever the foreground window, the title or the
 // visibility of a top-level window changes. The home screen stays below every other top-level window.
 void SetShellWindows(HWND topBar, HWND homeScreen);

@@ -178,8 +178,8 @@ BOOL DestroyWindow(HWND handle) {
         InvalidateScreenAreaLocked(area);
     }
     lock.unlock();
-    DropFocusFromUnlocked(handle);
     if (wasActive) ActivateNextUnlocked(handle);
+    DropFocusFromUnlocked(handle);
     lock.lock();
 
     window = FindQuietLocked(handle);

@@ -1,0 +1,151 @@
+#include "platform/device/script_line.h"
+
+#include <charconv>
+#include <vector>
+
+#include "platform/base/wide.h"
+#include "platform/window/window.h"
+
+namespace script {
+
+namespace {
+
+std::string_view Trim(std::string_view text) {
+    while (!text.empty() && (text.front() == ' ' || text.front() == '\t')) text.remove_prefix(1);
+    while (!text.empty() && (text.back() == ' ' || text.back() == '\t')) text.remove_suffix(1);
+    return text;
+}
+
+std::vector<std::string_view> Words(std::string_view text) {
+    std::vector<std::string_view> words;
+    for (;;) {
+        text = Trim(text);
+        if (text.empty()) return words;
+        std::size_t end = text.find_first_of(" \t");
+        words.push_back(text.substr(0, end));
+        if (end == std::string_view::npos) return words;
+        text.remove_prefix(end);
+    }
+}
+
+bool ParseNumber(std::string_view word, long long limit, long long& value) {
+    if (word.empty() || word.size() > 12) return false;
+    auto [end, error] = std::from_chars(word.data(), word.data() + word.size(), value);
+    return error == std::errc() && end == word.data() + word.size() && value >= 0 && value <= limit;
+}
+
+// Well-formed UTF-8 without control characters; false otherwise.
+bool DecodeText(std::string_view utf8, std::u16string& out) {
+    for (unsigned char c : utf8) {
+        if (c < 0x20 && c != '\t') return false;
+        if (c == 0x7F) return false;
+    }
+    out = FromUtf8(utf8);
+    return out.find(u'\uFFFD') == std::u16string::npos;
+}
+
+struct NamedKey {
+    const char* name;
+    BYTE key;
+};
+constexpr NamedKey kNamedKeys[] = {
+    {"up", VK_UP},           {"down", VK_DOWN},    {"left", VK_LEFT},     {"right", VK_RIGHT},
+    {"return", VK_RETURN},   {"enter", VK_RETURN}, {"action", VK_ACTION}, {"back", VK_BACK},
+    {"backspace", VK_BACK},  {"f1", VK_F1},        {"f2", VK_F2},         {"home", VK_HOME},
+    {"end", VK_END},         {"pageup", VK_PRIOR}, {"pagedown", VK_NEXT}, {"escape", VK_ESCAPE},
+    {"tab", VK_TAB},         {"space", VK_SPACE},  {"delete", VK_DELETE}, {"shift", VK_SHIFT},
+    {"control", VK_CONTROL},
+};
+
+Error Fail(int line, std::string message) {
+    return Error{line, std::move(message)};
+}
+
+std::variant<Command, Error> ParsePoint(const std::vector<std::string_view>& words, int line, bool hold) {
+    long long x, y;
+    if (words.size() != 3) return Fail(line, std::string(words[0]) + " needs X and Y");
+    if (!ParseNumber(words[1], kMaxCoordinate, x) || !ParseNumber(words[2], kMaxCoordinate, y)) {
+        return Fail(line, "coordinates must be whole numbers from 0 to 100000");
+    }
+    if (hold) return Command{Hold{static_cast<int>(x), static_cast<int>(y)}};
+    return Command{Tap{static_cast<int>(x), static_cast<int>(y)}};
+}
+
+std::variant<Command, Error> ParseKey(const std::vector<std::string_view>& words, int line) {
+    if (words.size() != 2) return Fail(line, "key needs one name or code");
+    std::string_view word = words[1];
+    std::string lower;
+    for (char c : word) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
+    for (const NamedKey& named : kNamedKeys) {
+        if (lower == named.name) return Command{Key{named.key, 0, false}};
+    }
+    std::u16string text;
+    if (DecodeText(word, text) && text.size() == 1) {
+        Key key = KeyForCharacter(text[0]);
+        return Command{key};
+    }
+    long long code;
+    if (ParseNumber(word, 255, code) && code > 0) return Command{Key{static_cast<BYTE>(code), 0, false}};
+    return Fail(line, "unknown key: " + std::string(word.substr(0, 40)));
+}
+
+}  // namespace
+
+Key KeyForCharacter(WCHAR c) {
+    if (c >= u'a' && c <= u'z') return Key{static_cast<BYTE>(c - u'a' + 'A'), c, false};
+    if (c >= u'A' && c <= u'Z') return Key{static_cast<BYTE>(c), c, true};
+    if (c >= u'0' && c <= u'9') return Key{static_cast<BYTE>(c), c, false};
+    if (c == u' ') return Key{VK_SPACE, c, false};
+    if (c == u'#' || c == u'*') return Key{static_cast<BYTE>(c), c, false};
+    return Key{0, c, false};
+}
+
+std::variant<Command, Error> ParseScriptLine(std::string_view line, int lineNumber) {
+    if (line.size() > kMaxLineLength) return Fail(lineNumber, "line longer than 4096 bytes");
+    if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
+    for (unsigned char c : line) {
+        if ((c < 0x20 && c != '\t') || c == 0x7F) return Fail(lineNumber, "control byte in line");
+    }
+    std::string_view trimmed = Trim(line);
+    if (trimmed.empty() || trimmed.front() == '#') return Command{Nothing{}};
+    std::vector<std::string_view> words = Words(trimmed);
+    std::string_view verb = words[0];
+    if (verb == "tap" || verb == "hold") return ParsePoint(words, lineNumber, verb == "hold");
+    if (verb == "key") return ParseKey(words, lineNumber);
+    if (verb == "softkey") {
+        if (words.size() != 2 || (words[1] != "1" && words[1] != "2"))
+            return Fail(lineNumber, "softkey needs 1 or 2");
+        return Command{SoftKey{words[1] == "1" ? 1 : 2}};
+    }
+    if (verb == "type") {
+        // Everything after "type " is the text, inner blanks included.
+        std::string_view rest = trimmed.substr(4);
+        if (rest.empty() || (rest.front() != ' ' && rest.front() != '\t'))
+            return Fail(lineNumber, "type needs text");
+        rest.remove_prefix(1);
+        std::u16string text;
+        if (rest.empty()) return Fail(lineNumber, "type needs text");
+        if (!DecodeText(rest, text)) return Fail(lineNumber, "type text is not valid UTF-8");
+        return Command{Type{std::move(text)}};
+    }
+    if (verb == "wait") {
+        long long milliseconds;
+        if (words.size() != 2 || !ParseNumber(words[1], kMaxWait, milliseconds)) {
+            return Fail(lineNumber, "wait needs milliseconds from 0 to 86400000");
+        }
+        return Command{Wait{static_cast<DWORD>(milliseconds)}};
+    }
+    if (verb == "settle") {
+        if (words.size() != 1) return Fail(lineNumber, "settle takes no argument");
+        return Command{Settle{}};
+    }
+    if (verb == "snapshot" || verb == "dump") {
+        if (words.size() != 2) return Fail(lineNumber, std::string(verb) + " needs one file name");
+        std::string path(words[1]);
+        if (verb == "snapshot") return Command{Snapshot{std::move(path)}};
+        return Command{Dump{std::move(path)}};
+    }
+    return Fail(lineNumber, "unknown command: " + std::string(verb.substr(0, 40)));
+}
+
+}  // namespace script

@@ -1,0 +1,184 @@
+#include "platform/device/script_runner.h"
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <thread>
+
+#include "platform/base/clock.h"
+#include "platform/base/events.h"
+#include "platform/base/threads.h"
+#include "platform/device/cursor_overlay.h"
+#include "platform/device/device_keys.h"
+#include "platform/device/dump.h"
+#include "platform/device/script_line.h"
+#include "platform/window/input.h"
+#include "platform/window/screen.h"
+#include "platform/window/window.h"
+#include "platform/window/window_inspect.h"
+
+namespace {
+
+constexpr int kIdleTimeoutMs = 30000;     // real time for the program to finish reacting to one input
+constexpr int kSettleTimeoutMs = 120000;  // real time for settle (threads included)
+constexpr long long kSettleDeviceLimit = 3600000;  // device time settle may move through
+constexpr long long kSettleHorizon = 250;
+
+struct Failure {
+    std::string message;
+};
+
+void WaitIdle() {
+    if (!WaitForWindowThreadsIdle(kIdleTimeoutMs)) throw Failure{"the device did not become idle"};
+}
+
+void Advance(DWORD milliseconds) {
+    AdvanceClock(milliseconds);
+    WakeWindowThreads();
+    WaitIdle();
+}
+
+// Moves the device clock by `total`, stopping at each timer on the way so that each fires at its time.
+void WaitDeviceTime(long long total) {
+    long long remaining = total;
+    WaitIdle();
+    while (remaining > 0) {
+        long long next = NextTimerDelay();
+        long long step = (next < 0 || next > remaining) ? remaining : std::max(next, 1LL);
+        Advance(static_cast<DWORD>(step));
+        remaining -= step;
+    }
+}
+
+void Settle() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettleTimeoutMs);
+    long long moved = 0;
+    for (;;) {
+        if (std::chrono::steady_clock::now() > deadline || moved > kSettleDeviceLimit) {
+            throw Failure{"the device did not settle (threads running or timers due all the time)"};
+        }
+        WaitIdle();
+        if (DeviceThreadsRunning() > 0) {
+            // Threads run on real time; their work cannot be hurried, only waited for.
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            continue;
+        }
+        long long next = NextTimerDelay();
+        if (next < 0 || next > kSettleHorizon) return;
+        if (next == 0) next = 1;
+        Advance(static_cast<DWORD>(next));
+        moved += next;
+    }
+}
+
+void CheckPoint(int x, int y) {
+    if (x >= ScreenWidth() || y >= ScreenHeight()) throw Failure{"coordinates off the screen"};
+}
+
+void Tap(const script::Tap& tap) {
+    CheckPoint(tap.x, tap.y);
+    PostDeviceStylus(tap.x, tap.y, StylusAction::Down);
+    PostDeviceStylus(tap.x, tap.y, StylusAction::Up);
+    WaitIdle();
+}
+
+void Hold(const script::Hold& hold) {
+    CheckPoint(hold.x, hold.y);
+    PostDeviceStylus(hold.x, hold.y, StylusAction::Down);
+    WaitDeviceTime(TapAndHoldTime());
+    PostDeviceStylus(hold.x, hold.y, StylusAction::Up);
+    WaitIdle();
+}
+
+void Snapshot(const std::string& path) {
+    WaitIdle();
+    gdi::Surface copy = *Screen();
+    if (WaitCursorShown()) DrawWaitCursor(copy);
+    if (!gdi::WritePng(copy, path)) throw Failure{"cannot write " + path};
+}
+
+void Dump(const std::string& path) {
+    WaitIdle();
+    std::string text = DumpDevice();
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out << text;
+    if (!out.flush()) throw Failure{"cannot write " + path};
+}
+
+void Run(const script::Command& command) {
+    if (auto* tap = std::get_if<script::Tap>(&command)) return Tap(*tap);
+    if (auto* hold = std::get_if<script::Hold>(&command)) return Hold(*hold);
+    if (auto* key = std::get_if<script::Key>(&command)) {
+        device::PressKey(key->virtualKey, key->character, key->shift);
+        return WaitIdle();
+    }
+    if (auto* soft = std::get_if<script::SoftKey>(&command)) {
+        device::PressKey(soft->number == 1 ? VK_F1 : VK_F2, 0, false);
+        return WaitIdle();
+    }
+    if (auto* type = std::get_if<script::Type>(&command)) {
+        for (WCHAR c : type->text) {
+            device::TypeCharacter(c);
+            WaitIdle();
+        }
+        return;
+    }
+    if (auto* wait = std::get_if<script::Wait>(&command)) return WaitDeviceTime(wait->milliseconds);
+    if (std::holds_alternative<script::Settle>(command)) return Settle();
+    if (auto* snapshot = std::get_if<script::Snapshot>(&command)) return Snapshot(snapshot->path);
+    if (auto* dump = std::get_if<script::Dump>(&command)) return Dump(dump->path);
+}
+
+// One line of at most kMaxLineLength + 1 bytes (a longer one is cut there, and refused by the parser);
+// the rest of an overlong line is skipped. False at the end of the file.
+bool ReadBoundedLine(std::istream& in, std::string& line) {
+    line.clear();
+    bool any = false;
+    for (int c; (c = in.get()) != EOF;) {
+        any = true;
+        if (c == '\n') return true;
+        if (line.size() <= script::kMaxLineLength) line.push_back(static_cast<char>(c));
+    }
+    return any;
+}
+
+int Report(int line, const std::string& message) {
+    std::fprintf(stderr, "script line %d: %s\n", line, message.c_str());
+    Event("script-error").Add("line", line).Add("message", message).Write();
+    return 1;
+}
+
+}  // namespace
+
+int RunScriptFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    int result = 0;
+    if (!in) {
+        result = Report(0, "cannot read the script " + path);
+    } else {
+        try {
+            // The program first reaches its message loop.
+            WaitIdle();
+            std::string line;
+            int number = 0;
+            while (ReadBoundedLine(in, line)) {
+                ++number;
+                auto parsed = script::ParseScriptLine(line, number);
+                if (auto* error = std::get_if<script::Error>(&parsed)) {
+                    result = Report(error->line, error->message);
+                    break;
+                }
+                try {
+                    Run(std::get<script::Command>(parsed));
+                } catch (const Failure& failure) {
+                    result = Report(number, failure.message);
+                    break;
+                }
+            }
+        } catch (const Failure& failure) {
+            result = Report(0, failure.message);
+        }
+    }
+    device::PowerOff();
+    return result;
+}
