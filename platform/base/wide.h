@@ -30,8 +30,12 @@ bool WideEqual(const WCHAR* a, const WCHAR* b);
 bool WideEqualNoCase(std::u16string_view a, std::u16string_view b);
 
 // The C library's toupper in the "C" locale: a-z become A-Z, every other character keeps its code.
-constexpr WCHAR WideToUpper(WCHAR c) { return (c >= u'a' && c <= u'z') ? static_cast<WCHAR>(c - 32) : c; }
-constexpr WCHAR WideToLower(WCHAR c) { return (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>(c + 32) : c; }
+constexpr WCHAR WideToUpper(WCHAR c) {
+    return (c >= u'a' && c <= u'z') ? static_cast<WCHAR>(c - 32) : c;
+}
+constexpr WCHAR WideToLower(WCHAR c) {
+    return (c >= u'A' && c <= u'Z') ? static_cast<WCHAR>(c + 32) : c;
+}
 
 // printf-style formatting into a fixed buffer. Conversions: %s (const WCHAR*, null prints as empty),
 // %S (const char*, UTF-8), %c (WCHAR passed as int), %d %i %u %x %X (int / unsigned, with optional

@@ -46,7 +46,8 @@ void CoUninitialize() {
 void CoRegisterClass(REFCLSID clsid, ClassFactory factory) {
     std::lock_guard guard(ClassLock());
     auto& classes = Classes();
-    auto it = std::find_if(classes.begin(), classes.end(), [&](const RegisteredClass& c) { return c.clsid == clsid; });
+    auto it = std::find_if(classes.begin(), classes.end(),
+                           [&](const RegisteredClass& c) { return c.clsid == clsid; });
     if (it != classes.end()) {
         it->factory = factory;
     } else {
@@ -106,8 +107,12 @@ UINT SysStringLen(BSTR text) {
     return bytes / sizeof(WCHAR);
 }
 
-void* CoTaskMemAlloc(std::size_t size) { return std::malloc(size == 0 ? 1 : size); }
-void CoTaskMemFree(void* block) { std::free(block); }
+void* CoTaskMemAlloc(std::size_t size) {
+    return std::malloc(size == 0 ? 1 : size);
+}
+void CoTaskMemFree(void* block) {
+    std::free(block);
+}
 
 namespace {
 
