@@ -10,6 +10,7 @@
 namespace {
 
 constexpr int kContacts = 4100;
+using Getter = HRESULT (IContact::*)(BSTR*);
 
 void FillStore() {
     std::unique_ptr<ContactDatabase> database;
@@ -52,8 +53,7 @@ void BM_FullLoad(benchmark::State& state) {
             items->Item(i, &item);
             IContact* contact = nullptr;
             item->QueryInterface(IID_IContact, reinterpret_cast<void**>(&contact));
-            HRESULT (IContact::*getters[])
-            (BSTR*) = {
+            const Getter getters[] = {
                 &IContact::get_FirstName,     &IContact::get_LastName,      &IContact::get_CompanyName,
                 &IContact::get_Categories,    &IContact::get_Email1Address, &IContact::get_Email2Address,
                 &IContact::get_Email3Address,
