@@ -1,0 +1,143 @@
+// Turning script items into resource bytes, and those into a registering C++ source.
+#include "platform/resources/rc_compile.h"
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <optional>
+
+#include "platform/base/wide.h"
+
+namespace rc {
+namespace {
+
+constexpr std::size_t kMaxInputFile = 16 * 1024 * 1024;
+constexpr unsigned char kPngSignature[] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+
+ResourceName Numbered(unsigned number) {
+    return ResourceName{true, number, {}};
+}
+
+std::optional<std::vector<unsigned char>> ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) return std::nullopt;
+    std::vector<unsigned char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (in.bad() || bytes.size() > kMaxInputFile) return std::nullopt;
+    return bytes;
+}
+
+bool IsPng(const std::vector<unsigned char>& bytes) {
+    return bytes.size() > sizeof(kPngSignature) &&
+           std::memcmp(bytes.data(), kPngSignature, sizeof(kPngSignature)) == 0;
+}
+
+void AppendLittle(std::vector<unsigned char>& out, std::uint32_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) out.push_back(static_cast<unsigned char>((value >> (8 * i)) & 0xFF));
+}
+
+std::optional<ResourceName> TypeOf(const std::string& keyword) {
+    static const std::map<std::string, unsigned> kTypes = {{"BITMAP", 2},  {"MENU", 4},     {"DIALOG", 5},
+                                                           {"RCDATA", 10}, {"MENUBAR", 10}, {"ICON", 14}};
+    auto found = kTypes.find(keyword);
+    if (found != kTypes.end()) return Numbered(found->second);
+    return ResourceName{false, 0, keyword};
+}
+
+std::string Literal(const ResourceName& name) {
+    if (name.numeric) return "MAKEINTRESOURCEW(" + std::to_string(name.number) + ")";
+    return "u\"" + name.text + "\"";  // names hold only letters, digits and underscores
+}
+
+}  // namespace
+
+Compiled CompileScript(const Script& script, const std::string& folder) {
+    Compiled compiled;
+    std::map<unsigned, std::map<unsigned, std::u16string>> tables;  // block -> index -> text
+    auto fail = [&](const ScriptItem& item, const std::string& what) {
+        compiled.error = "line " + std::to_string(item.line) + ": " + what;
+        return compiled;
+    };
+    for (const ScriptItem& item : script.items) {
+        if (item.keyword == "STRING") {
+            std::u16string text = FromUtf8(item.text);
+            if (text.size() > 0xFFFF) return fail(item, "string too long");
+            tables[item.name.number / 16 + 1][item.name.number % 16] = std::move(text);
+            continue;
+        }
+        CompiledResource resource{*TypeOf(item.keyword), item.name, {}};
+        if (item.hasValue) {
+            AppendLittle(resource.bytes, item.value, 2);
+        } else if (item.files.empty()) {
+            resource.bytes.assign(item.text.begin(), item.text.end());
+        } else {
+            std::vector<std::vector<unsigned char>> files;
+            for (const std::string& file : item.files) {
+                const std::string path = file.starts_with('/') ? file : folder + "/" + file;
+                compiled.inputs.push_back(path);
+                auto bytes = ReadFile(path);
+                if (!bytes) return fail(item, "cannot read " + path);
+                if ((item.keyword == "ICON" || item.keyword == "BITMAP") && !IsPng(*bytes)) {
+                    return fail(item, path + " is not a PNG file");
+                }
+                files.push_back(std::move(*bytes));
+            }
+            if (item.keyword == "ICON") {
+                resource.bytes = {'J', 'V', 'K', 'I'};
+                AppendLittle(resource.bytes, static_cast<std::uint32_t>(files.size()), 4);
+                for (const auto& file : files) {
+                    AppendLittle(resource.bytes, static_cast<std::uint32_t>(file.size()), 4);
+                    resource.bytes.insert(resource.bytes.end(), file.begin(), file.end());
+                }
+            } else {
+                resource.bytes = std::move(files.front());
+            }
+        }
+        compiled.resources.push_back(std::move(resource));
+    }
+    for (const auto& [block, strings] : tables) {
+        CompiledResource table{Numbered(6), Numbered(block), {}};
+        for (unsigned index = 0; index < 16; ++index) {
+            auto found = strings.find(index);
+            const std::u16string empty;
+            const std::u16string& text = found == strings.end() ? empty : found->second;
+            AppendLittle(table.bytes, static_cast<std::uint32_t>(text.size()), 2);
+            for (char16_t unit : text) AppendLittle(table.bytes, unit, 2);
+        }
+        compiled.resources.push_back(std::move(table));
+    }
+    return compiled;
+}
+
+std::string GenerateSource(const Compiled& compiled, const std::string& scriptName) {
+    std::string out;
+    out += "// Generated by jvk_rc from " + scriptName + "; edit the script, not this file.\n";
+    out += "#include \"platform/resources/resources.h\"\n\nnamespace {\n\n";
+    static const char kHex[] = "0123456789abcdef";
+    for (std::size_t i = 0; i < compiled.resources.size(); ++i) {
+        const auto& bytes = compiled.resources[i].bytes;
+        out += "const unsigned char kResource" + std::to_string(i) + "[] = {";
+        if (bytes.empty()) out += "0";
+        for (std::size_t k = 0; k < bytes.size(); ++k) {
+            if (k % 20 == 0) out += "\n   ";
+            out += " 0x";
+            out += kHex[bytes[k] >> 4];
+            out += kHex[bytes[k] & 15];
+            out += ",";
+        }
+        out += "\n};\n";
+    }
+    out += "\n// Registers every resource of the script when the program starts.\n";
+    out +=
+        "struct Registration {\n    Registration() {\n        const HINSTANCE program = "
+        "GetModuleHandleW(nullptr);\n";
+    for (std::size_t i = 0; i < compiled.resources.size(); ++i) {
+        const CompiledResource& r = compiled.resources[i];
+        out += "        RegisterResource(program, " + Literal(r.type) + ", " + Literal(r.name) +
+               ", kResource" + std::to_string(i) + ", " + std::to_string(r.bytes.size()) + ");\n";
+    }
+    out += "    }\n} registration;\n\n}  // namespace\n";
+    return out;
+}
+
+}  // namespace rc
