@@ -13,7 +13,7 @@ constexpr const WCHAR* kParentClass = u"ControlsTestParent";
 
 void ControlsTest::SetUp() {
     SetManualClock(true);
-    CreateScreen(240, 320, 16);
+    CreateScreen(240, 320, 32);  // exact colours for pixel checks
     RegisterCommonControls();
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = ParentProcedure;

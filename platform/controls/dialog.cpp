@@ -186,6 +186,30 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND 
     return dialog;
 }
 
+HWND CreateDialogWindow(LPCWSTR caption, DWORD style, DWORD exStyle, const RECT& screenRect, HWND owner,
+                        DLGPROC procedure, LPARAM param) {
+    DialogCreation creation{procedure, SystemFont(), BaseUnitsOfFont(SystemFont())};
+    HWND dialog =
+        CreateWindowExW(exStyle, WC_DIALOGW, caption ? caption : u"", style & ~WS_VISIBLE, screenRect.left,
+                        screenRect.top, screenRect.right - screenRect.left,
+                        screenRect.bottom - screenRect.top, ModalOwnerOf(owner), nullptr, nullptr, &creation);
+    if (dialog == nullptr) return nullptr;
+    DefDlgProcW(dialog, WM_INITDIALOG, 0, param);
+    return IsWindow(dialog) ? dialog : nullptr;
+}
+
+void SetDialogFocusControl(HWND dialog, HWND control) {
+    if (DialogState* state = States().Find(dialog)) state->lastFocus = control;
+}
+
+INT_PTR RunModalDialog(HWND dialog, HWND owner) {
+    auto end = std::make_shared<ModalEnd>();
+    if (DialogState* state = States().Find(dialog)) state->modal = end;
+    if (!end->ended) RunModalWindow(dialog, ModalOwnerOf(owner), [end] { return end->ended; });
+    if (IsWindow(dialog)) DestroyWindow(dialog);
+    return end->ended ? end->result : IDCANCEL;
+}
+
 HWND ModalOwnerOf(HWND window) {
     while (window && (GetWindowLongW(window, GWL_STYLE) & WS_CHILD)) window = GetParent(window);
     return window;
@@ -241,11 +265,7 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
     const HWND modalOwner = ModalOwnerOf(owner);
     HWND dialog = CreateDialogFromTemplate(popup, instance, modalOwner, procedure, param);
     if (dialog == nullptr) return -1;
-    auto end = std::make_shared<ModalEnd>();
-    if (DialogState* state = States().Find(dialog)) state->modal = end;
-    if (!end->ended) RunModalWindow(dialog, modalOwner, [end] { return end->ended; });
-    if (IsWindow(dialog)) DestroyWindow(dialog);
-    return end->ended ? end->result : IDCANCEL;
+    return RunModalDialog(dialog, modalOwner);
 }
 
 HWND CreateDialogParamW(HINSTANCE instance, LPCWSTR templateName, HWND parent, DLGPROC procedure,

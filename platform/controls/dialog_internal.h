@@ -24,6 +24,16 @@ std::optional<DialogTemplate> LoadDialogTemplate(HINSTANCE instance, LPCWSTR nam
 HWND CreateDialogFromTemplate(const DialogTemplate& dialogTemplate, HINSTANCE instance, HWND parent,
                               DLGPROC procedure, LPARAM param);
 
+// A dialog window without a template (message boxes, property sheets): the system font, the given styles
+// and screen rectangle; WM_INITDIALOG is sent with `param`. Not shown.
+HWND CreateDialogWindow(LPCWSTR caption, DWORD style, DWORD exStyle, const RECT& screenRect, HWND owner,
+                        DLGPROC procedure, LPARAM param);
+// The control that gets the focus when the dialog is shown or activated.
+void SetDialogFocusControl(HWND dialog, HWND control);
+// Runs a dialog modally over `owner` until EndDialog, destroys it and returns the EndDialog result
+// (IDCANCEL when it went away otherwise).
+INT_PTR RunModalDialog(HWND dialog, HWND owner);
+
 // The window that owns modal windows on behalf of `window`: its top-level window (a child cannot own).
 HWND ModalOwnerOf(HWND window);
 // Runs a modal loop for `window` over `owner`: the owner is disabled, the window shown and brought to the

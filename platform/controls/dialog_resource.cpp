@@ -6,9 +6,7 @@
 #include "platform/base/wide.h"
 #include "platform/controls/dialog_internal.h"
 
-#ifdef JVK_CONTROLS_HAVE_RESOURCES
 #include "platform/resources/resources.h"
-#endif
 
 namespace controls {
 namespace {
@@ -22,7 +20,6 @@ std::string NameOf(LPCWSTR name) {
 }  // namespace
 
 std::optional<DialogTemplate> LoadDialogTemplate(HINSTANCE instance, LPCWSTR name) {
-#ifdef JVK_CONTROLS_HAVE_RESOURCES
     HRSRC found = FindResourceW(instance, name, RT_DIALOG);
     HGLOBAL loaded = found ? LoadResource(instance, found) : nullptr;
     const void* bytes = loaded ? LockResource(loaded) : nullptr;
@@ -35,11 +32,6 @@ std::optional<DialogTemplate> LoadDialogTemplate(HINSTANCE instance, LPCWSTR nam
     auto parsed = ParseDialogTemplate(std::string_view(static_cast<const char*>(bytes), size), &error);
     if (!parsed) std::fprintf(stderr, "dialog %s: %s\n", NameOf(name).c_str(), error.c_str());
     return parsed;
-#else
-    (void)instance;
-    std::fprintf(stderr, "dialog %s: the device has no resources\n", NameOf(name).c_str());
-    return std::nullopt;
-#endif
 }
 
 }  // namespace controls
