@@ -3,6 +3,10 @@
 add_compile_options(-Wall -Wextra)
 if(JVK_WERROR)
   add_compile_options(-Werror)
+  # g++ 12 reports false -Wrestrict overlaps inside std::string at -O3 (GCC bug 105329); keep them warnings.
+  if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU")
+    add_compile_options(-Wno-error=restrict)
+  endif()
 endif()
 
 if(JVK_SANITIZE STREQUAL "address")

@@ -229,7 +229,7 @@ int WideCharToMultiByte(UINT codePage, DWORD flags, LPCWSTR text, int characters
     if (defaultChar != nullptr && defaultChar[0] != 0) {
         bool pair = IsDoubleBytePage(codePage) && static_cast<unsigned char>(defaultChar[0]) >= 0x80 &&
                     defaultChar[1] != 0;
-        fallback.assign(defaultChar, pair ? 2 : 1);
+        fallback = std::string(defaultChar, pair ? 2u : 1u);
     }
     bool used = false;
     std::string bytes;
