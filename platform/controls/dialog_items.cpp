@@ -1,4 +1,5 @@
 // The helpers over a dialog's items, keyboard navigation and the colours controls ask their dialog for.
+#include <algorithm>
 #include <cstdint>
 #include <limits>
 #include <vector>
@@ -81,12 +82,15 @@ BOOL MapDialogRect(HWND dialog, RECT* rect) {
 
 namespace {
 
+// The controls that stop tabs, in the order they were made: the window manager puts each new child on top,
+// so that is the z-order read from the bottom.
 std::vector<HWND> TabStops(HWND dialog) {
     std::vector<HWND> stops;
     for (HWND child = GetWindow(dialog, GW_CHILD); child; child = GetWindow(child, GW_HWNDNEXT)) {
         const DWORD style = static_cast<DWORD>(GetWindowLongW(child, GWL_STYLE));
         if ((style & WS_TABSTOP) && (style & WS_VISIBLE) && !(style & WS_DISABLED)) stops.push_back(child);
     }
+    std::reverse(stops.begin(), stops.end());
     return stops;
 }
 

@@ -198,9 +198,7 @@ void Paint(HWND window, const EditState& state) {
     const int y = (client.bottom - client.top - metrics.tmHeight) / 2;
     const RECT inner{client.left + Margin(), client.top + 1, client.right - Margin(), client.bottom - 1};
     const std::u16string shown = Shown(window, state);
-    SetBkMode(dc, TRANSPARENT);
-    ExtTextOutW(dc, inner.left - state.scroll, y, ETO_CLIPPED, &inner, shown.c_str(),
-                static_cast<UINT>(shown.size()), nullptr);
+    // The caret goes first: a fill drawn over the text would take the text run apart.
     if (GetFocus() == window) {
         const std::vector<int> offsets = CaretOffsets(window, state);
         const int x = inner.left - state.scroll + offsets[std::min(state.caret, offsets.size() - 1)];
@@ -208,6 +206,9 @@ void Paint(HWND window, const EditState& state) {
             FillSolid(dc, {x, y, x + ThemeScale(), y + metrics.tmHeight}, GetSysColor(COLOR_WINDOWTEXT));
         }
     }
+    SetBkMode(dc, TRANSPARENT);
+    ExtTextOutW(dc, inner.left - state.scroll, y, ETO_CLIPPED, &inner, shown.c_str(),
+                static_cast<UINT>(shown.size()), nullptr);
     if (before) SelectObject(dc, before);
     EndPaint(window, &paint);
 }
