@@ -5,6 +5,11 @@
 // wrong kind fails (null, FALSE, 0 or CLR_INVALID as the call reports failure) and changes nothing.
 // Coordinates are logical pixels relative to the context's origin; a fill leaves out its right and lower
 // edges, a line leaves out its end point.
+//
+// Text runs: text drawn by ExtTextOutW and DrawTextW is recorded on its surface, one run a line, with the
+// line's cell cut to the clip. Any drawing that touches a run's rectangle takes the whole run away; a
+// block transfer carries the runs of its source rectangle along to the destination (a stretched one
+// does not). The calls are thread-safe: one lock guards all of them.
 #pragma once
 
 #include "platform/base/types.h"
@@ -46,7 +51,10 @@ inline constexpr int COLOR_3DHIGHLIGHT = COLOR_BTNHIGHLIGHT;
 // The phone also names system colours as this flag or'ed with the index.
 inline constexpr int SYS_COLOR_INDEX_FLAG = 0x40000000;
 
-// The colour scheme's colour for `index` (either form); 0 for an unknown index.
+// The colour scheme's colour for `index` (either form); 0 for an unknown index. The scheme is the phone's
+// default look: white windows and menus with black text, light grey (222, 223, 222) button faces and
+// scroll bars, grey (128, 128, 128) shadows and disabled text, and a blue highlight (24, 89, 173) with
+// white text for selections; captions are (0, 73, 156) with white text.
 DWORD GetSysColor(int index);
 // A stock brush of that colour (never deleted); null for an unknown index.
 HBRUSH GetSysColorBrush(int index);
@@ -117,8 +125,9 @@ int GetObjectW(HGDIOBJ object, int size, LPVOID buffer);
 
 // ---- Device contexts -----------------------------------------------------------------------------------
 
-// A memory context compatible with `dc` (null: the screen), holding a 1 x 1 monochrome-sized default
-// bitmap until one is selected.
+// A memory context compatible with `dc` (null: the screen), holding a 1 x 1 bitmap of that depth until
+// another is selected. Save and restore keep colours, modes, objects, position, viewport and clip; the
+// selected bitmap is not part of the saved state.
 HDC CreateCompatibleDC(HDC dc);
 BOOL DeleteDC(HDC dc);              // memory and surface contexts alike
 int SaveDC(HDC dc);                 // the new depth, 0 on failure
@@ -177,12 +186,16 @@ struct BITMAPINFO {
     RGBQUAD bmiColors[3];
 };
 
-HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);  // the depth of dc's surface (or the screen)
+// The depth of dc's surface; for a memory context, the depth it was made compatible with (never the
+// depth of the 1 x 1 bitmap it starts with, so that bitmaps for off-screen drawing are never monochrome).
+HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // Planes must be 1; depth 16, 24 or 32 (1 is kept as 16). `bits`, when given, are rows of the platform's
 // layout (each 2-byte aligned as the platform's device-dependent bitmaps are) copied in.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
-// A bitmap whose pixels the caller reaches through *bits: rows 4-byte aligned, bottom-up when biHeight is
-// positive. 16 bits: BI_RGB is 555, BI_BITFIELDS with the 565 masks is 565 (other masks fail).
+// A bitmap whose pixels the caller reaches through *bits: rows 4-byte aligned, B, G, R (and X) bytes or
+// little-endian RGB565 words. The rows lie top row first in memory whatever the sign of biHeight (a
+// surface's rows always do); GetDIBits gives bottom-up rows when asked. 16 bits are kept as 565 for
+// BI_RGB too (the screen's own format) and for BI_BITFIELDS with the 565 masks; other masks fail.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
 // Copies `lines` rows from `start` (counted from the bottom for a bottom-up request) into `bits` in the
