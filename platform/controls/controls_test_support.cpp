@@ -155,6 +155,9 @@ LRESULT ControlsTest::OnParentMessage(HWND window, UINT message, WPARAM wParam, 
             heard_.push_back(h);
             return 0;
         }
+        case WM_APP:
+            if (whenPosted_) whenPosted_();
+            return 0;
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }

@@ -34,10 +34,7 @@ struct Heard {
 };
 
 class ControlsTest : public ::testing::Test {
-protected:
-    void SetUp() override;
-    void TearDown() override;
-
+public:
     // Runs every pending message, timer due now and paint.
     static void Pump();
     static void Tap(int x, int y);  // screen coordinates
@@ -48,6 +45,10 @@ protected:
     // Visible text runs whose text is `text`.
     static std::vector<RECT> RunsOf(const std::u16string& text);
 
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
     // The parent window (top-level, filling the screen below the top bar) and the heard messages.
     HWND parent_ = nullptr;
     std::vector<Heard> heard_;
@@ -55,6 +56,8 @@ protected:
     UINT rowHeight_ = 20;
     std::function<UINT(const MEASUREITEMSTRUCT&)> measure_;
     LRESULT findAnswer_ = -1;
+    // Runs when the parent gets WM_APP: a way to act from inside a modal loop.
+    std::function<void()> whenPosted_;
     // Owner-drawn rows: selected rows in kSelected, others in the context's background colour, with
     // "row N" at the row's left edge.
     static constexpr COLORREF kSelected = RGB(255, 0, 0);

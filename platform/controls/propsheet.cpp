@@ -332,9 +332,9 @@ INT_PTR PropertySheetW(const PROPSHEETHEADERW* header) {
     HWND sheet = CreateDialogWindow(header->pszCaption, style, WS_EX_CAPTIONOKBTN, onScreen, owner,
                                     SheetProcedure, reinterpret_cast<LPARAM>(&state));
     if (sheet == nullptr) return -1;
-    if (callback) header->pfnCallback(sheet, PSCB_INITIALIZED, 0);
     const int start = static_cast<int>(std::min<UINT>(header->nStartPage, header->nPages - 1));
     if (!ShowPage(sheet, state, start)) ShowPage(sheet, state, 0);
+    if (callback) header->pfnCallback(sheet, PSCB_INITIALIZED, 0);
     if (state.current >= 0) SetDialogFocusControl(sheet, GetFocus());
     const INT_PTR result = RunModalDialog(sheet, owner);
     for (SheetPage& page : state.pages) {
