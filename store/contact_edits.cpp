@@ -1,0 +1,66 @@
+// The favourite toggle and the delete of the chosen contact.
+#include "store/contact_edits.h"
+
+#include "browse/main_list.h"
+#include "index/categories.h"
+#include "index/tab_index.h"
+#include "index/tab_sort.h"
+#include "settings/settings.h"
+#include "store/contact_tables.h"
+#include "store/outlook_access.h"
+#include "store/wait_cursor.h"
+
+namespace {
+
+bool ChosenContactExists() {
+    return SelectedTab < TabListCount && SelectedPosition < TabIndex[SelectedTab].Count;
+}
+
+// Takes the first entry of the "Fav" list whose record carries `oid` out of it.
+void RemoveFromFavoritesTab(DWORD oid) {
+    TabList& list = TabIndex[FavoritesTab];
+    for (UINT i = 0; i < list.Count; ++i) {
+        if (ContactTable[list.Entries[i]].ItemOid != oid) continue;
+        for (UINT j = i + 1; j < list.Count; ++j) list.Entries[j - 1] = list.Entries[j];
+        --list.Count;
+        if (CurrentTab == FavoritesTab) ReloadList();
+        return;
+    }
+}
+
+}  // namespace
+
+void ToggleFavorite() {
+    WaitCursor wait;
+    OutlookConnection connection(OutlookConnection::Use::Items);
+    if (!ChosenContactExists()) return;
+    const UINT p = RecordAt(SelectedTab, SelectedPosition);
+    ContactRecord& record = ContactTable[p];
+    const DWORD oid = record.ItemOid;
+    ComRef<IItem> item = OpenContactItem(connection.Items(), oid);
+    if (!item) return;
+    const bool letterTabs = Settings.ABC_TAB != CategoryTabs;
+    // The store's answers are not waited on: the record and the list change in any case.
+    if (record.IsFavorite == 1) {
+        static_cast<void>(item->RemoveCategory(FavoritesCategory));
+        record.IsFavorite = 0;
+        if (letterTabs) RemoveFromFavoritesTab(oid);
+    } else {
+        static_cast<void>(item->AddCategory(FavoritesCategory));
+        record.IsFavorite = 1;
+        if (letterTabs) {
+            AppendToTab(FavoritesTab, p);
+            if (TabIndex[FavoritesTab].Count >= 2) SortTab(FavoritesTab);
+        }
+    }
+    static_cast<void>(item->Save());
+}
+
+bool DeleteChosenContact() {
+    OutlookConnection connection(OutlookConnection::Use::Items);
+    if (ChosenContactExists()) {
+        ComRef<IItem> item = OpenContactItem(connection.Items(), OidAt(SelectedTab, SelectedPosition));
+        if (item) static_cast<void>(item->Delete());
+    }
+    return SUCCEEDED(connection.Close());
+}

@@ -1,0 +1,228 @@
+// The full load and the single-contact append.
+#include "store/loader.h"
+
+#include <optional>
+
+#include "browse/main_list.h"
+#include "browse/tab_strip.h"
+#include "index/categories.h"
+#include "index/names.h"
+#include "index/order.h"
+#include "index/tab_index.h"
+#include "index/tab_sort.h"
+#include "platform/base/wide.h"
+#include "platform/controls/messagebox.h"
+#include "platform/window/window.h"
+#include "settings/settings.h"
+#include "store/com_ref.h"
+#include "store/contact_tables.h"
+#include "store/outlook_access.h"
+#include "store/pictures.h"
+#include "store/wait_cursor.h"
+
+std::atomic<DWORD> LoadComplete{0};
+std::atomic<INT> StoreContactTotal{0};
+
+namespace {
+
+// The main list selects and shows the row given in the second parameter.
+constexpr WORD kSelectRowCommand = 49999;
+
+using TextGetter = HRESULT (IContact::*)(BSTR*);
+
+// The seven texts of the full load, in the order ContactPropertySet holds them.
+constexpr TextGetter kFullLoadGetters[] = {
+    &IContact::get_FirstName,     &IContact::get_LastName,      &IContact::get_CompanyName,
+    &IContact::get_Categories,    &IContact::get_Email1Address, &IContact::get_Email2Address,
+    &IContact::get_Email3Address,
+};
+
+// The properties read back after an edit: the seven texts, then the object id.
+constexpr CEPROPID kRereadProperties[] = {
+    PIMPR_FIRST_NAME,     PIMPR_LAST_NAME,      PIMPR_COMPANY_NAME,   PIMPR_CATEGORIES,
+    PIMPR_EMAIL1_ADDRESS, PIMPR_EMAIL2_ADDRESS, PIMPR_EMAIL3_ADDRESS, PIMPR_OID,
+};
+constexpr WORD kRereadOidIndex = 7;
+
+void ReadContact(IContact* contact) {
+    OwnedBstr texts[std::size(kFullLoadGetters)];
+    for (std::size_t i = 0; i < std::size(kFullLoadGetters); ++i) {
+        // A value the store cannot give stays empty.
+        if (FAILED((contact->*kFullLoadGetters[i])(texts[i].Out()))) texts[i].Out();
+    }
+    long oid = 0;
+    if (FAILED(contact->get_Oid(&oid))) oid = 0;
+    const ContactPropertySet properties{texts[0].Text(), texts[1].Text(), texts[2].Text(), texts[3].Text(),
+                                        texts[4].Text(), texts[5].Text(), texts[6].Text()};
+    AppendContactRecord(static_cast<DWORD>(oid), properties);
+}
+
+// Steps 2 to 5 of the full load: every contact the store gives, up to the table's capacity.
+void ReadAllContacts() {
+    OutlookConnection connection(OutlookConnection::Use::FullLoad);
+    if (!connection.IsOpen()) return;
+    ComRef<IFolder> folder;
+    if (FAILED(connection.App()->GetDefaultFolder(olFolderContacts, folder.Out())) || !folder) return;
+    ComRef<IPOutlookItemCollection> items;
+    if (FAILED(folder->get_Items(items.Out())) || !items) return;
+    int count = 0;
+    if (FAILED(items->get_Count(&count))) return;
+    StoreContactTotal.store(count, std::memory_order_relaxed);
+    for (int i = 1; i <= count && i <= static_cast<int>(ContactCapacity); ++i) {
+        ComRef<IDispatch> item;
+        if (FAILED(items->Item(i, item.Out())) || !item) continue;
+        ComRef<IContact> contact;
+        if (FAILED(item->QueryInterface(IID_IContact, contact.OutVoid())) || !contact) continue;
+        ReadContact(contact.Get());
+    }
+}
+
+// The category filter from CATEGORY_NAME; a name no contact has is cleared and saved.
+void ApplyCategorySetting() {
+    CategoryFilter = CategoryCodeOf(Settings.CATEGORY_NAME);
+    if (CategoryFilter == 0 && Settings.CATEGORY_NAME[0] != 0) {
+        Settings.CATEGORY_NAME[0] = 0;
+        SaveCategoryName();
+    }
+}
+
+void RepaintTabStrip() {
+    if (TabStrip != nullptr) InvalidateRect(TabStrip, nullptr, FALSE);
+}
+
+void LoadAllPictures() {
+    OutlookConnection connection(OutlookConnection::Use::Items);
+    if (!connection.IsOpen()) return;
+    const UINT count = ContactCount.load(std::memory_order_relaxed);
+    // A contact whose picture cannot be read simply has none.
+    for (UINT p = 0; p < count; ++p) static_cast<void>(LoadRecordPicture(connection.Items(), p));
+}
+
+void LoadOnePicture(UINT position) {
+    OutlookConnection connection(OutlookConnection::Use::Items);
+    if (connection.IsOpen()) static_cast<void>(LoadRecordPicture(connection.Items(), position));
+}
+
+// The item to edit: the contact with `oid`, or a new contact saved first so that it has an id.
+ComRef<IItem> OpenOrCreateItem(IPOutlookApp2* app, DWORD oid, CEOID& opened) {
+    opened = oid;
+    if (oid != 0) return OpenContactItem(app, oid);
+    ComRef<IDispatch> created;
+    if (FAILED(app->CreateItem(olContactItem, created.Out())) || !created) return {};
+    ComRef<IItem> fresh;
+    if (FAILED(created->QueryInterface(IID_IItem, fresh.OutVoid())) || !fresh) return {};
+    if (FAILED(fresh->Save()) || FAILED(fresh->get_Oid(&opened)) || opened == 0) return {};
+    return OpenContactItem(app, opened);
+}
+
+// Edits the item and appends what the editor left; false when nothing was appended.
+// The wait cursor shows from the editor's close until the whole operation ends.
+bool EditAndAppend(DWORD oid, std::optional<WaitCursor>& wait) {
+    OutlookConnection connection(OutlookConnection::Use::Items);
+    if (!connection.IsOpen()) return false;
+    CEOID opened = 0;
+    ComRef<IItem> item = OpenOrCreateItem(connection.Items(), oid, opened);
+    if (!item) return false;
+    const HRESULT edited = item->Edit(nullptr);
+    wait.emplace();
+    if (FAILED(edited)) return false;
+    PropertyValues values;
+    if (!values.Read(item.Get(), kRereadProperties, static_cast<WORD>(std::size(kRereadProperties)))) {
+        return false;
+    }
+    const ContactPropertySet properties{values.Text(0), values.Text(1), values.Text(2), values.Text(3),
+                                        values.Text(4), values.Text(5), values.Text(6)};
+    const CEOID stored = values.Oid(kRereadOidIndex);
+    return AppendContactRecord(stored != 0 ? stored : opened, properties);
+}
+
+// The position of `record` in tab `tab`'s list, if it is there.
+bool FindInTab(UINT tab, UINT record, UINT& position) {
+    const TabList& list = TabIndex[tab];
+    for (UINT i = 0; i < list.Count; ++i) {
+        if (list.Entries[i] == record) {
+            position = i;
+            return true;
+        }
+    }
+    return false;
+}
+
+}  // namespace
+
+bool AppendContactRecord(DWORD oid, const ContactPropertySet& properties) {
+    const UINT p = ContactCount.load(std::memory_order_relaxed);
+    if (p >= ContactCapacity) return false;
+    ContactRecord& record = ContactTable[p];
+    CutCopy(record.FirstName, properties.FirstName, PersonNameCapacity);
+    CutCopy(record.LastName, properties.LastName, PersonNameCapacity);
+    CutCopy(record.Company, properties.Company, CompanyCapacity);
+    ParseCategoryList(properties.Categories, p);  // CategoryCodes and IsFavorite
+    record.ItemOid = oid;
+    for (const WCHAR* email : {properties.Email1, properties.Email2, properties.Email3}) {
+        if (email[0] != 0) {
+            CutCopy(record.Email, email, EmailCapacity);
+            break;
+        }
+    }
+    ComposeNames(p);
+    ContactCount.store(p + 1, std::memory_order_relaxed);
+    return true;
+}
+
+void LoaderThread() {
+    ClearContactTables();
+    StoreContactTotal.store(0, std::memory_order_relaxed);
+    ReadAllContacts();
+    SortCategoryTable();
+    ApplyCategorySetting();
+    if (Settings.ABC_TAB == CategoryTabs && CategoryCount == 0) CurrentTab = NoCategoryTab;
+    RepaintTabStrip();
+    LoadAllPictures();
+    RebuildTabLists();
+    SortAllTabs();
+    LoadComplete.store(1, std::memory_order_release);
+}
+
+void AddOrRereadContact(DWORD oid) {
+    if (ContactCount.load(std::memory_order_relaxed) >= ContactCapacity) {
+        WCHAR text[64];
+        WideFormat(text, std::size(text), u"Maximum contact list. [%d]", static_cast<int>(ContactCapacity));
+        MessageBoxW(nullptr, text, u"Jvk", MB_OK | MB_ICONEXCLAMATION);
+        return;
+    }
+    std::optional<WaitCursor> wait;
+    if (!EditAndAppend(oid, wait)) return;
+
+    const UINT last = ContactCount.load(std::memory_order_relaxed) - 1;
+    PlaceRecord(last, false);
+    bool found = false;
+    UINT position = 0;
+    if (Settings.ABC_TAB == CategoryTabs) {
+        SortAllTabs();
+        LoadOnePicture(last);
+        CurrentTab = SelectedTab = SelectedPosition = 0;
+        for (UINT tab = 0; tab < TabListCount && !found; ++tab) {
+            if (FindInTab(tab, last, position)) {
+                CurrentTab = SelectedTab = tab;
+                SelectedPosition = position;
+                found = true;
+            }
+        }
+    } else {
+        const UINT group = LetterTabOf(ContactTable[last].SortName);
+        SortTab(group);
+        SortTab(AllTab);
+        if (ContactTable[last].IsFavorite == 1) SortTab(FavoritesTab);
+        LoadOnePicture(last);
+        found = FindInTab(group, last, position);
+        CurrentTab = SelectedTab = group;
+        SelectedPosition = found ? position : 0;
+    }
+    RepaintTabStrip();
+    ReloadList();
+    if (found && IsWindow(ContactList)) {
+        SendMessageW(ContactList, WM_COMMAND, MAKEWPARAM(kSelectRowCommand, 0),
+                     static_cast<LPARAM>(position));
+    }
+}
