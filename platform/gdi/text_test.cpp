@@ -234,6 +234,19 @@ TEST(DrawText, OpaqueBackgroundAndTextColour) {
     EXPECT_EQ(canvas.Pixels().PixelAt(59, 0), RGB(0, 0, 0));  // beyond the text's cell
 }
 
+TEST(TextOut, ClippedOpaqueTextStaysInItsRectangle) {
+    MemoryCanvas canvas(80, 20, 16);
+    canvas.Fill(kWhite);
+    SetBkColor(canvas.Dc(), RGB(0, 0, 255));
+    const RECT rect{2, 2, 12, 18};
+    ASSERT_TRUE(ExtTextOutW(canvas.Dc(), 2, 2, ETO_OPAQUE | ETO_CLIPPED, &rect, u"Wide text", 9, nullptr));
+    EXPECT_EQ(InkedPixels(canvas.Pixels(), RECT{12, 0, 80, 20}, kWhite), 0);
+    EXPECT_EQ(canvas.Pixels().PixelAt(11, 17), RGB(0, 0, 255));
+    ASSERT_EQ(canvas.Pixels().TextRuns().size(), 1u);
+    EXPECT_EQ(canvas.Pixels().TextRuns()[0].text, u"Wide text");
+    EXPECT_EQ(canvas.Pixels().TextRuns()[0].rect.right, 12);
+}
+
 TEST(DrawText, KanaDrawsThroughTheJapaneseFallback) {
     MemoryCanvas canvas(120, 30, 16);
     canvas.Fill(kWhite);
