@@ -4,8 +4,7 @@
 #include "platform/base/types.h"
 #include "platform/window/window.h"
 
-// Registers the shell's window classes (menu bar, pop-up menu, input panel, dialogs). TRUE when all are
-// there; calling it again does nothing.
+// Readies the shell's controls (their classes register when first used); always TRUE.
 BOOL SHInitExtraControls();
 
 struct SHACTIVATEINFO {

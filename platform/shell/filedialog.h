@@ -14,9 +14,9 @@ struct OPENFILENAMEW {
     LPCWSTR lpstrFilter;  // pairs of texts (label, patterns separated by ';'), ended by an empty text
     LPWSTR lpstrCustomFilter;
     DWORD nMaxCustFilter;
-    DWORD nFilterIndex;  // 1 for the first pair; 0 as 1
-    LPWSTR lpstrFile;    // in: the start folder or file; out: the chosen device path
-    DWORD nMaxFile;      // characters, terminator included
+    DWORD nFilterIndex;     // 1 for the first pair; 0 as 1
+    LPWSTR lpstrFile;       // in: the start folder or file; out: the chosen device path
+    DWORD nMaxFile;         // characters, terminator included
     LPWSTR lpstrFileTitle;  // out (when given): the chosen file's name
     DWORD nMaxFileTitle;
     LPCWSTR lpstrInitialDir;  // used when lpstrFile names no folder

@@ -25,7 +25,7 @@ inline constexpr int kTapAndHoldSlop = 5;
 
 // Without SHRG_RETURNCMD a recognised hold is sent as WM_NOTIFY (NMRGINFO) to the client or its parent.
 struct NMRGINFO {
-    NMHDR hdr;  // code GN_CONTEXTMENU
+    NMHDR hdr;       // code GN_CONTEXTMENU
     POINT ptAction;  // screen coordinates
     DWORD dwItemSpec;
 };

@@ -53,7 +53,7 @@ HMENU GetSubMenu(HMENU menu, int position);
 int GetMenuItemCount(HMENU menu);  // -1 for a bad handle
 
 // The MENU resource `name`: a menu whose items are the resource's top-level items. Null when it is missing
-// or malformed (the reason is written once to standard error).
+// or malformed (the reason, with its line, is written to standard error).
 HMENU LoadMenuW(HINSTANCE instance, LPCWSTR name);
 
 // Shows the pop-up at (x, y) (screen pixels), kept inside the screen, and runs it modally until an item is

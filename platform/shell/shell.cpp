@@ -1,0 +1,13 @@
+// Starting the shell's services: its resources, the tap-and-hold time and the contact editor form.
+#include "platform/shell/shell.h"
+
+#include "platform/shell/activation.h"
+#include "platform/shell/gesture.h"
+#include "platform/shell/shell_internal.h"
+#include "platform/window/input.h"
+
+void StartShell() {
+    shell::RegisterShellResources();
+    SetTapAndHoldTime(kTapAndHoldTime);
+    SHInitExtraControls();
+}
