@@ -99,6 +99,10 @@ HRESULT ContactDatabase::Open(const std::string& path, std::unique_ptr<ContactDa
     struct stat info;
     const bool exists = ::stat(path.c_str(), &info) == 0;
     if (exists && !S_ISREG(info.st_mode)) return Fail(why, "not a file");
+    // SQLite takes a one-byte file for an empty database, and the schema would then be written over it;
+    // no database is shorter than its smallest page.
+    constexpr off_t kSmallestDatabase = 512;
+    if (exists && info.st_size > 0 && info.st_size < kSmallestDatabase) return Fail(why, "too short");
     // An existing file is never created over: without SQLITE_OPEN_CREATE a vanished file fails to open.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
     sqlite3* db = nullptr;
