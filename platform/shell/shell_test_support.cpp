@@ -27,6 +27,9 @@ LRESULT ShellTest::OwnerProcedure(HWND window, UINT message, WPARAM wParam, LPAR
             case WM_COMMAND: current->commands_.push_back(LOWORD(wParam)); return 0;
             case WM_SETTINGCHANGE: current->settingChanges_.push_back(wParam); return 0;
             case WM_INITMENUPOPUP: current->initPopups_.push_back(reinterpret_cast<HMENU>(wParam)); return 0;
+            case WM_NOTIFY:
+                current->notifications_.push_back(reinterpret_cast<const NMHDR*>(lParam)->code);
+                return 0;
             case kStepMessage:
                 if (current->nextStep_ < current->steps_.size()) current->steps_[current->nextStep_++]();
                 return 0;

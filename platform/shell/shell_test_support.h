@@ -44,6 +44,7 @@ protected:
     std::vector<UINT> commands_;          // WM_COMMAND low words, in order
     std::vector<WPARAM> settingChanges_;  // WM_SETTINGCHANGE wParams
     std::vector<HMENU> initPopups_;       // WM_INITMENUPOPUP menus
+    std::vector<UINT> notifications_;     // WM_NOTIFY codes
 
 private:
     static LRESULT OwnerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,0 +1,83 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "platform/base/clock.h"
+#include "platform/shell/gesture.h"
+#include "platform/shell/shell_test_support.h"
+#include "platform/window/input.h"
+#include "platform/window/window_inspect.h"
+
+namespace {
+
+using shell_test::ShellTest;
+
+constexpr POINT kDown{120, 150};  // screen
+
+class GestureTest : public ShellTest {
+protected:
+    // Puts the stylus down on the owner, then recognises while `steps` run.
+    DWORD Recognise(std::vector<std::function<void()>> steps, DWORD flags = SHRG_RETURNCMD) {
+        PostDeviceStylus(kDown.x, kDown.y, StylusAction::Down);
+        Pump();
+        SHRGINFO info{kSHRGINFOSize, owner_, kDown, flags};
+        ScreenToClient(owner_, &info.ptDown);
+        DWORD answer = 12345;
+        Drive([&] { answer = SHRecognizeGesture(&info); }, std::move(steps));
+        PostDeviceStylus(kDown.x, kDown.y, StylusAction::Up);
+        Pump();
+        return answer;
+    }
+    static void Advance(DWORD milliseconds) {
+        AdvanceClock(milliseconds);
+        WakeWindowThreads();
+    }
+    static std::vector<COLORREF> Around() {
+        std::vector<COLORREF> pixels;
+        for (int y = kDown.y - 16; y <= kDown.y + 16; ++y) {
+            for (int x = kDown.x - 16; x <= kDown.x + 16; ++x) pixels.push_back(Pixel(x, y));
+        }
+        return pixels;
+    }
+};
+
+TEST_F(GestureTest, hold_time_is_the_devices_tap_and_hold_time) {
+    EXPECT_EQ(TapAndHoldTime(), kTapAndHoldTime);
+}
+
+TEST_F(GestureTest, lifting_before_the_hold_time_is_no_gesture) {
+    const DWORD answer = Recognise({[] { Advance(kTapAndHoldTime - 10); },
+                                    [] { PostDeviceStylus(kDown.x, kDown.y, StylusAction::Up); }});
+    EXPECT_EQ(answer, 0u);
+}
+
+TEST_F(GestureTest, holding_still_for_the_hold_time_is_the_context_menu_gesture_with_a_ring_meanwhile) {
+    const std::vector<COLORREF> before = Around();
+    std::vector<COLORREF> during;
+    const DWORD answer = Recognise({[] { Advance(kTapAndHoldTime / 2); },
+                                    [&] {
+                                        during = Around();
+                                        // Small moves within the slop keep the hold.
+                                        PostDeviceStylus(kDown.x + 2, kDown.y - 2, StylusAction::Move);
+                                    },
+                                    [] { Advance(kTapAndHoldTime / 2); }});
+    EXPECT_EQ(answer, GN_CONTEXTMENU);
+    EXPECT_NE(during, before) << "the ring shows while the stylus is held";
+    EXPECT_EQ(Around(), before) << "and goes afterwards";
+}
+
+TEST_F(GestureTest, moving_away_is_no_gesture) {
+    const DWORD answer = Recognise(
+        {[] { Advance(100); }, [] { PostDeviceStylus(kDown.x + 20, kDown.y, StylusAction::Move); }});
+    EXPECT_EQ(answer, 0u);
+}
+
+TEST_F(GestureTest, without_return_flag_the_gesture_is_sent_as_a_notification) {
+    const DWORD answer = Recognise({[] { Advance(kTapAndHoldTime); }}, 0);
+    EXPECT_EQ(answer, GN_CONTEXTMENU);
+    EXPECT_EQ(notifications_, std::vector<UINT>{GN_CONTEXTMENU});
+    SHRGINFO bad{kSHRGINFOSize + 4, owner_, kDown, SHRG_RETURNCMD};
+    EXPECT_EQ(SHRecognizeGesture(&bad), 0u);
+}
+
+}  // namespace
