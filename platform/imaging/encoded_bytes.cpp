@@ -1,7 +1,6 @@
 // Reading encoded pictures into memory.
 #include "platform/imaging/encoded_bytes.h"
 
-#include <algorithm>
 #include <new>
 
 #include "platform/base/files.h"
@@ -37,21 +36,27 @@ HRESULT ReadStreamBytes(IStream* stream, std::vector<std::uint8_t>& bytes) {
     bytes.clear();
     if (stream == nullptr) return E_POINTER;
     try {
+        // Reads land in a buffer of their own, so each costs what it gave: a stream that gives a byte at a
+        // time is slow, not quadratic.
+        std::vector<std::uint8_t> chunk(kChunk);
         for (;;) {
-            const std::size_t had = bytes.size();
-            if (had > kMaxEncodedBytes) {
-                bytes.clear();
-                return E_OUTOFMEMORY;
-            }
-            bytes.resize(had + kChunk);
             ULONG read = 0;
-            const HRESULT result = stream->Read(bytes.data() + had, kChunk, &read);
+            const HRESULT result = stream->Read(chunk.data(), kChunk, &read);
             if (FAILED(result)) {
                 bytes.clear();
                 return result;
             }
-            bytes.resize(had + std::min(read, kChunk));
+            // A stream that says it gave more than it was asked for is broken.
+            if (read > kChunk) {
+                bytes.clear();
+                return STG_E_READFAULT;
+            }
             if (read == 0) return S_OK;
+            if (bytes.size() + read > kMaxEncodedBytes) {
+                bytes.clear();
+                return E_OUTOFMEMORY;
+            }
+            bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + read);
         }
     } catch (const std::bad_alloc&) {
         bytes.clear();
