@@ -43,7 +43,11 @@ void RaiseWithOwnedLocked(Window& top) {
     });
     PlaceInZOrderLocked(top, HWND_TOP);
     for (Window* w : owned) PlaceInZOrderLocked(*w, HWND_TOP);
-    if (s.desktop->children != orderBefore) InvalidateScreenAreaLocked(before);
+    if (s.desktop->children != orderBefore) {
+        // What each raised window covered before, and what it covers now (newly shown parts included).
+        for (Window* w : group) before.Add(VisibleRegionLocked(*w, false));
+        InvalidateScreenAreaLocked(before);
+    }
 }
 
 // The window that takes the activation for `top`: itself, or when it is disabled (a modal pop-up is up) the

@@ -28,23 +28,28 @@ TEST_F(Threads, send_from_another_thread_runs_on_the_owner_and_returns_its_answe
     SetWindowLongPtrW(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(Answering));
     Pump();
     std::atomic<LRESULT> result{0};
-    std::atomic<bool> done{false};
+    const DWORD owner = GetCurrentThreadId();
     std::thread sender([&] {
         result = SendMessageW(window, WM_USER, 21, 0);
         RECT area{0, 0, 10, 10};
         InvalidateRect(window, &area, FALSE);  // safe from any thread
-        done = true;
+        PostThreadMessageW(owner, WM_APP, 0, 0);
     });
+    RECT painted{};
     MSG message;
-    while (!done) {
-        if (GetMessageW(&message, nullptr, 0, 0)) DispatchMessageW(&message);
+    while (GetMessageW(&message, nullptr, 0, 0) && message.message != WM_APP) {
+        if (message.message == WM_PAINT) {
+            GetUpdateRect(window, &painted, FALSE);
+            ValidateRect(window, nullptr);
+        } else {
+            DispatchMessageW(&message);
+        }
     }
     sender.join();
+    if (painted.right == 0) GetUpdateRect(window, &painted, FALSE);
     EXPECT_EQ(result.load(), 42);
-    EXPECT_EQ(answeredOn.load(), GetCurrentThreadId());
-    RECT update;
-    EXPECT_TRUE(GetUpdateRect(window, &update, FALSE));
-    EXPECT_EQ(update.right, 10);
+    EXPECT_EQ(answeredOn.load(), owner);
+    EXPECT_EQ(painted.right, 10);
 }
 
 HWND otherWindow = nullptr;
@@ -64,18 +69,21 @@ TEST_F(Threads, two_threads_sending_to_each_other_do_not_deadlock) {
     HWND mine = Make(u"Mine", 0, 0, 0, 10, 10);
     SetWindowLongPtrW(mine, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(AskBack));
     std::atomic<LRESULT> result{0};
-    std::atomic<bool> done{false};
+    const DWORD owner = GetCurrentThreadId();
     std::thread other([&] {
-        otherWindow = Make(u"Other", 0, 0, 0, 10, 10);
-        SetWindowLongPtrW(otherWindow, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(AnswerBack));
+        WNDCLASSW answering{};
+        answering.lpfnWndProc = AnswerBack;
+        answering.lpszClassName = u"AnswerBack";
+        RegisterClassW(&answering);
+        otherWindow =
+            CreateWindowExW(0, u"AnswerBack", u"Other", 0, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
         result = SendMessageW(mine, WM_USER, 0, 0);
         DestroyWindow(otherWindow);
-        done = true;
+        UnregisterClassW(u"AnswerBack", nullptr);
+        PostThreadMessageW(owner, WM_APP, 0, 0);
     });
     MSG message;
-    while (!done) {
-        if (GetMessageW(&message, nullptr, 0, 0)) DispatchMessageW(&message);
-    }
+    while (GetMessageW(&message, nullptr, 0, 0) && message.message != WM_APP) DispatchMessageW(&message);
     other.join();
     EXPECT_EQ(result.load(), 11);
 }

@@ -1,0 +1,135 @@
+// The headless device driven by scripts, end to end: a real device process per run.
+#include <png.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+
+#include <array>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+
+struct Outcome {
+    int exitCode;
+    std::string errors;
+};
+
+class Script : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("jvk-script-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // Runs the test program on a fresh device named `device` with the script text.
+    Outcome RunScript(const std::string& device, const std::string& text) {
+        fs::path script = root_ / (device + ".script");
+        std::ofstream(script, std::ios::binary) << text;
+        fs::path errors = root_ / (device + ".stderr");
+        std::string program =
+            std::string(std::getenv("JVK_BUILD_DIR")) + "/platform/device/script_test_program";
+        pid_t child = ::fork();
+        if (child == 0) {
+            FILE* redirected = std::freopen(errors.c_str(), "w", stderr);
+            (void)redirected;
+            ::execl(program.c_str(), program.c_str(), "--headless", "--device", (root_ / device).c_str(),
+                    "--script", script.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        return Outcome{WIFEXITED(status) ? WEXITSTATUS(status) : -1, Read(errors)};
+    }
+
+    static std::string Read(const fs::path& path) {
+        std::ifstream in(path, std::ios::binary);
+        std::stringstream text;
+        text << in.rdbuf();
+        return text.str();
+    }
+
+    static std::vector<std::string> Lines(const std::string& text) {
+        std::vector<std::string> lines;
+        std::stringstream in(text);
+        for (std::string line; std::getline(in, line);) lines.push_back(line);
+        return lines;
+    }
+
+    // The 8-bit red, green and blue at (x, y) of a PNG file.
+    static std::array<int, 3> PixelOf(const fs::path& path, int x, int y) {
+        png_image image{};
+        image.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&image, path.c_str())) return {-1, -1, -1};
+        image.format = PNG_FORMAT_RGB;
+        std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
+        png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
+        const std::size_t at = (static_cast<std::size_t>(y) * image.width + x) * 3;
+        return {pixels[at], pixels[at + 1], pixels[at + 2]};
+    }
+
+    fs::path root_;
+};
+
+TEST_F(Script, tap_type_dump_and_snapshot_are_the_same_on_every_run) {
+    auto script = [&](const std::string& name) {
+        return "# type into the entry field\n"
+               "settle\n"
+               "tap 50 50\n"
+               "type Taro Yx\n"
+               "key back\n"
+               "type amada\n"
+               "wait 100\n"
+               "settle\n"
+               "dump " +
+               (root_ / (name + ".txt")).string() + "\n" + "snapshot " + (root_ / (name + ".png")).string() +
+               "\n";
+    };
+    Outcome first = RunScript("one", script("one"));
+    Outcome second = RunScript("two", script("two"));
+    ASSERT_EQ(first.exitCode, 0) << first.errors;
+    ASSERT_EQ(second.exitCode, 0) << second.errors;
+    std::vector<std::string> dump = Lines(Read(root_ / "one.txt"));
+    EXPECT_THAT(dump, testing::Contains("window TypingTest \"Typing\" (0,26)-(240,320) visible foreground"));
+    EXPECT_THAT(dump, testing::Contains("  window TypingEntry \"\" (10,36)-(210,66) visible focus"));
+    EXPECT_THAT(dump, testing::Contains(testing::StartsWith("text \"Taro Yamada\" (10,")));
+    EXPECT_THAT(dump, testing::Contains(testing::StartsWith("text \"Typing\" (")));  // the top bar's title
+    EXPECT_EQ(dump.back(), "cursor arrow");
+    EXPECT_EQ(Read(root_ / "one.png"), Read(root_ / "two.png"));
+    EXPECT_EQ(Read(root_ / "one.txt"), Read(root_ / "two.txt"));
+    EXPECT_EQ(PixelOf(root_ / "one.png", 200, 40), (std::array<int, 3>{255, 255, 0}));  // the entry's face
+    EXPECT_THAT(Read(root_ / "one" / "events.jsonl"), HasSubstr("\"power-off\""));
+}
+
+TEST_F(Script, a_bad_line_stops_the_script_with_its_line_number) {
+    struct Case {
+        const char* name;
+        std::string text;
+        int line;
+    } cases[] = {
+        {"unknown", "settle\n# fine\nfly 1 2\nsettle\n", 3},
+        {"missing", "tap 10\n", 1},
+        {"offscreen", "settle\nsettle\ntap 240 10\n", 3},
+        {"huge", "wait 123456789012345678901234567890\n", 1},
+        {"binary", std::string("settle\n\x01\x02\xff\n", 11), 2},
+    };
+    for (const Case& c : cases) {
+        Outcome run = RunScript(c.name, c.text);
+        EXPECT_NE(run.exitCode, 0) << c.name;
+        EXPECT_THAT(run.errors, HasSubstr("line " + std::to_string(c.line) + ":")) << c.name;
+        EXPECT_THAT(Read(root_ / c.name / "events.jsonl"), HasSubstr("\"script-error\"")) << c.name;
+        EXPECT_THAT(Read(root_ / c.name / "events.jsonl"), HasSubstr("\"line\":" + std::to_string(c.line)))
+            << c.name;
+    }
+}
+
+}  // namespace

@@ -1,0 +1,68 @@
+// A small program for the script tests: a window with an entry field that shows what is typed into it
+// once it has been tapped (which gives it the focus).
+#include <string>
+
+#include "platform/device/device.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/window.h"
+
+namespace {
+
+std::u16string typed;
+
+LRESULT EntryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    switch (message) {
+        case WM_LBUTTONDOWN: SetFocus(window); return 0;
+        case WM_CHAR:
+            if (wParam == 8) {
+                if (!typed.empty()) typed.pop_back();
+            } else if (wParam >= 32) {
+                typed += static_cast<char16_t>(wParam);
+            }
+            InvalidateRect(window, nullptr, FALSE);
+            return 0;
+        case WM_PAINT: {
+            PAINTSTRUCT paint;
+            HDC dc = BeginPaint(window, &paint);
+            RECT client;
+            GetClientRect(window, &client);
+            HBRUSH face = CreateSolidBrush(RGB(255, 255, 0));
+            FillRect(dc, &client, face);
+            DeleteObject(face);
+            SetBkMode(dc, TRANSPARENT);
+            DrawTextW(dc, typed.c_str(), static_cast<int>(typed.size()), &client, DT_SINGLELINE | DT_VCENTER);
+            EndPaint(window, &paint);
+            return 0;
+        }
+        default: return DefWindowProcW(window, message, wParam, lParam);
+    }
+}
+
+int TestMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
+    WNDCLASSW frame{};
+    frame.lpfnWndProc = DefWindowProcW;
+    frame.lpszClassName = u"TypingTest";
+    frame.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
+    WNDCLASSW entry{};
+    entry.lpfnWndProc = EntryProc;
+    entry.lpszClassName = u"TypingEntry";
+    if (!RegisterClassW(&frame) || !RegisterClassW(&entry)) return 1;
+    HWND main = CreateWindowExW(0, u"TypingTest", u"Typing", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+    CreateWindowExW(0, u"TypingEntry", u"", WS_CHILD | WS_VISIBLE, 10, 10, 200, 30, main, nullptr, instance,
+                    nullptr);
+    ShowWindow(main, show);
+    UpdateWindow(main);
+    MSG message;
+    while (GetMessageW(&message, nullptr, 0, 0)) {
+        TranslateMessage(&message);
+        DispatchMessageW(&message);
+    }
+    return static_cast<int>(message.wParam);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    return RunDevice(argc, argv, TestMain);
+}
