@@ -25,8 +25,8 @@ protected:
         return info;
     }
     HWND MakeEdit(int y) {
-        return CreateWindowExW(0, WC_EDITW, u"", WS_CHILD | WS_VISIBLE, 10, y, 200, 20, owner_, nullptr, nullptr,
-                               nullptr);
+        return CreateWindowExW(0, WC_EDITW, u"", WS_CHILD | WS_VISIBLE, 10, y, 200, 20, owner_, nullptr,
+                               nullptr, nullptr);
     }
 };
 

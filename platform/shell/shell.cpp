@@ -1,6 +1,7 @@
 // Starting the shell's services: its resources, the tap-and-hold time and the contact editor form.
 #include "platform/shell/shell.h"
 
+#include "platform/imaging/imaging.h"
 #include "platform/shell/activation.h"
 #include "platform/shell/gesture.h"
 #include "platform/shell/shell_internal.h"
@@ -10,4 +11,6 @@ void StartShell() {
     shell::RegisterShellResources();
     SetTapAndHoldTime(kTapAndHoldTime);
     SHInitExtraControls();
+    // The picture picker draws its thumbnails through the imaging service.
+    RegisterImagingClasses();
 }
