@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -148,7 +149,9 @@ public:
         return n == count ? S_OK : S_FALSE;
     }
     HRESULT Write(const void* buffer, ULONG count, ULONG* written) override {
+        if (written != nullptr) *written = 0;
         if (buffer == nullptr && count > 0) return STG_E_INVALIDPOINTER;
+        if (position_ > kLargestSize || count > kLargestSize - position_) return STG_E_MEDIUMFULL;
         if (position_ + count > bytes_.size()) bytes_.resize(position_ + count);
         if (count > 0) std::memcpy(bytes_.data() + position_, buffer, count);
         position_ += count;
@@ -163,13 +166,14 @@ public:
             case STREAM_SEEK_END: base = static_cast<LONGLONG>(bytes_.size()); break;
             default: return STG_E_INVALIDFUNCTION;
         }
-        if (move.QuadPart < -base) return STG_E_INVALIDFUNCTION;
+        // base is at most the size of memory, so only a move towards the far end can overflow.
+        if (move.QuadPart < -base || move.QuadPart > INT64_MAX - base) return STG_E_INVALIDFUNCTION;
         position_ = static_cast<std::size_t>(base + move.QuadPart);
         if (position != nullptr) position->QuadPart = position_;
         return S_OK;
     }
     HRESULT SetSize(ULARGE_INTEGER size) override {
-        if (size.QuadPart > (1ull << 31)) return STG_E_MEDIUMFULL;
+        if (size.QuadPart > kLargestSize) return STG_E_MEDIUMFULL;
         bytes_.resize(static_cast<std::size_t>(size.QuadPart));
         return S_OK;
     }
@@ -184,6 +188,9 @@ public:
     }
 
 private:
+    // Neither SetSize nor a write past the end grows the stream beyond this.
+    static constexpr std::size_t kLargestSize = std::size_t{1} << 31;
+
     ~MemoryStream() = default;
 
     std::atomic<ULONG> references_{1};

@@ -72,4 +72,25 @@ TEST(Com, MemoryStreamSeeksReadsAndGrows) {
     EXPECT_EQ(stream->Release(), 0u);
 }
 
+TEST(Com, MemoryStreamRefusesPositionsItCannotHold) {
+    IStream* stream = CreateMemoryStream("hello", 5);
+    ULARGE_INTEGER at{};
+    ASSERT_EQ(stream->Seek({2}, STREAM_SEEK_SET, &at), S_OK);
+    // A move that would carry the position past the largest signed offset is refused, not wrapped.
+    EXPECT_EQ(stream->Seek({INT64_MAX}, STREAM_SEEK_CUR, &at), STG_E_INVALIDFUNCTION);
+    EXPECT_EQ(stream->Seek({INT64_MAX}, STREAM_SEEK_END, &at), STG_E_INVALIDFUNCTION);
+    ASSERT_EQ(stream->Seek({0}, STREAM_SEEK_CUR, &at), S_OK);
+    EXPECT_EQ(at.QuadPart, 2u);
+
+    // Writing far beyond the end fails instead of growing the stream to that size.
+    ASSERT_EQ(stream->Seek({1LL << 40}, STREAM_SEEK_SET, &at), S_OK);
+    ULONG written = 7;
+    EXPECT_EQ(stream->Write("x", 1, &written), STG_E_MEDIUMFULL);
+    EXPECT_EQ(written, 0u);
+    STATSTG stat{};
+    ASSERT_EQ(stream->Stat(&stat, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(stat.cbSize.QuadPart, 5u);
+    EXPECT_EQ(stream->Release(), 0u);
+}
+
 }  // namespace
