@@ -19,10 +19,10 @@ bool SizeIsSane(long long width, long long height) {
            width * height <= kMaxBitmapPixels;
 }
 
-HBITMAP AddBitmap(int width, int height, int bitsPerPixel, bool section) {
+HBITMAP AddBitmap(int width, int height, int bitsPerPixel, bool section, RowOrder order = RowOrder::TopDown) {
     auto record = std::make_shared<GdiRecord>();
     record->kind = ObjectKind::Bitmap;
-    record->surface = std::make_shared<Surface>(width, height, bitsPerPixel);
+    record->surface = std::make_shared<Surface>(width, height, bitsPerPixel, order);
     record->section = section;
     return AddObject(std::move(record));
 }
@@ -100,7 +100,9 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
     if (!info || usage != DIB_RGB_COLORS || section || offset != 0 || !HeaderIsUsable(*info)) return nullptr;
     std::lock_guard lock(GdiLock());
     const BITMAPINFOHEADER& h = info->bmiHeader;
-    HBITMAP handle = AddBitmap(h.biWidth, h.biHeight < 0 ? -h.biHeight : h.biHeight, h.biBitCount, true);
+    const bool topDown = h.biHeight < 0;
+    HBITMAP handle = AddBitmap(h.biWidth, topDown ? -h.biHeight : h.biHeight, h.biBitCount, true,
+                               topDown ? RowOrder::TopDown : RowOrder::BottomUp);
     if (bits) *bits = FindObject(handle)->surface->Bits();
     return handle;
 }

@@ -193,8 +193,8 @@ HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // layout (each 2-byte aligned as the platform's device-dependent bitmaps are) copied in.
 HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, const void* bits);
 // A bitmap whose pixels the caller reaches through *bits: rows 4-byte aligned, B, G, R (and X) bytes or
-// little-endian RGB565 words. The rows lie top row first in memory whatever the sign of biHeight (a
-// surface's rows always do); GetDIBits gives bottom-up rows when asked. 16 bits are kept as 565 for
+// little-endian RGB565 words. The rows lie bottom row first in memory for a positive biHeight and top
+// row first for a negative one; GetDIBits gives either order when asked. 16 bits are kept as 565 for
 // BI_RGB too (the screen's own format) and for BI_BITFIELDS with the 565 masks; other masks fail.
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);

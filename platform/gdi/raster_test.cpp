@@ -226,23 +226,28 @@ TEST(Handles, SelectedBitmapIsNotDeletedAndSitsInOneContextAtATime) {
     DeleteDC(first);
 }
 
-TEST(Bitmap, SectionBitsAddressThePixels) {
+TEST(Bitmap, SectionBitsAddressThePixelsInTheHeadersRowOrder) {
+    // A negative height lays the top row first in memory, a positive one the bottom row.
     struct Case {
         WORD bits;
         DWORD compression;
         DWORD masks[3];
         LONG stride;
+        LONG height;
     };
     const Case cases[] = {
-        {16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, 8},
-        {16, BI_RGB, {}, 8},
-        {24, BI_RGB, {}, 12},
-        {32, BI_RGB, {}, 12},
+        {16, BI_BITFIELDS, {0xF800, 0x07E0, 0x001F}, 8, -3},
+        {16, BI_RGB, {}, 8, -3},
+        {24, BI_RGB, {}, 12, -3},
+        {32, BI_RGB, {}, 12, -3},
+        {16, BI_RGB, {}, 8, 3},
+        {24, BI_RGB, {}, 12, 3},
+        {32, BI_RGB, {}, 12, 3},
     };
     for (const Case& c : cases) {
         BITMAPINFO info{};
         info.bmiHeader =
-            BITMAPINFOHEADER{kBITMAPINFOHEADERSize, 3, -2, 1, c.bits, c.compression, 0, 0, 0, 0, 0};
+            BITMAPINFOHEADER{kBITMAPINFOHEADERSize, 3, c.height, 1, c.bits, c.compression, 0, 0, 0, 0, 0};
         std::memcpy(info.bmiColors, c.masks, sizeof(c.masks));
         void* bits = nullptr;
         HBITMAP section = CreateDIBSection(nullptr, &info, DIB_RGB_COLORS, &bits, nullptr, 0);
@@ -250,13 +255,21 @@ TEST(Bitmap, SectionBitsAddressThePixels) {
         BITMAP described{};
         ASSERT_EQ(GetObjectW(section, sizeof(described), &described), static_cast<int>(sizeof(BITMAP)));
         EXPECT_EQ(described.bmWidthBytes, c.stride);
+        EXPECT_EQ(described.bmHeight, 3);
         EXPECT_EQ(described.bmBits, bits);
         HDC dc = CreateCompatibleDC(nullptr);
         SelectObject(dc, section);
-        SetPixel(dc, 1, 1, kWhite);
-        const auto* row = static_cast<const std::uint8_t*>(bits) + c.stride;
-        EXPECT_EQ(row[c.bits / 8], 0xFF);
-        EXPECT_EQ(row[0], 0);
+        SetPixel(dc, 1, 0, kWhite);  // the top row
+        const auto* memory = static_cast<const std::uint8_t*>(bits);
+        const auto* top = memory + (c.height < 0 ? 0 : 2 * c.stride);
+        EXPECT_EQ(top[c.bits / 8], 0xFF) << c.bits << " " << c.height;
+        EXPECT_EQ(top[0], 0);
+        EXPECT_EQ(memory[(c.height < 0 ? 2 * c.stride : 0) + c.bits / 8], 0) << c.bits << " " << c.height;
+        // Bytes the owner writes are the pixels drawing reads.
+        auto* bottom = static_cast<std::uint8_t*>(bits) + (c.height < 0 ? 2 * c.stride : 0);
+        std::memset(bottom, 0xFF, static_cast<std::size_t>(c.bits / 8));
+        EXPECT_EQ(GetPixel(dc, 0, 2), kWhite) << c.bits << " " << c.height;
+        EXPECT_EQ(GetPixel(dc, 0, 0), kBlack) << c.bits << " " << c.height;
         DeleteDC(dc);
         DeleteObject(section);
     }

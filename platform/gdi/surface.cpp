@@ -16,11 +16,15 @@ int ClampDepth(int bitsPerPixel) {
 
 }  // namespace
 
-Surface::Surface(int width, int height, int bitsPerPixel)
+Surface::Surface(int width, int height, int bitsPerPixel, RowOrder order)
     : width_(std::max(width, 0)),
       height_(std::max(height, 0)),
       bitsPerPixel_(ClampDepth(bitsPerPixel)),
       stride_(((width_ * (bitsPerPixel_ / 8)) + 3) & ~3),
+      firstRow_(order == RowOrder::BottomUp && height_ > 0
+                    ? static_cast<std::ptrdiff_t>(height_ - 1) * stride_
+                    : 0),
+      rowStep_(order == RowOrder::BottomUp ? -static_cast<std::ptrdiff_t>(stride_) : stride_),
       pixels_(static_cast<std::size_t>(stride_) * static_cast<std::size_t>(height_), 0) {}
 
 COLORREF Surface::PixelAt(int x, int y) const {

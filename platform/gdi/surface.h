@@ -5,6 +5,7 @@
 // text run takes the run away (or the part of it that is covered); block transfers carry runs along.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -19,16 +20,22 @@ struct TextRun {
     RECT rect;  // in surface pixels
 };
 
+// How the rows lie in memory. A bottom-up surface keeps its bottom row first, as a section of positive
+// height shows its pixels to its owner; Row(y) counts from the top either way.
+enum class RowOrder { TopDown, BottomUp };
+
 class Surface {
 public:
-    Surface(int width, int height, int bitsPerPixel);  // 16, 24 or 32; pixels start black
+    // 16, 24 or 32 bits; pixels start black.
+    Surface(int width, int height, int bitsPerPixel, RowOrder order = RowOrder::TopDown);
 
     int Width() const { return width_; }
     int Height() const { return height_; }
     int BitsPerPixel() const { return bitsPerPixel_; }
     int Stride() const { return stride_; }  // bytes per row, a multiple of 4
-    std::uint8_t* Row(int y) { return pixels_.data() + static_cast<std::size_t>(y) * stride_; }
-    const std::uint8_t* Row(int y) const { return pixels_.data() + static_cast<std::size_t>(y) * stride_; }
+    std::uint8_t* Row(int y) { return pixels_.data() + RowOffset(y); }
+    const std::uint8_t* Row(int y) const { return pixels_.data() + RowOffset(y); }
+    // The pixel memory from its first byte: the top row, or the bottom row of a bottom-up surface.
     std::uint8_t* Bits() { return pixels_.data(); }
 
     // The colour at a pixel as 0x00BBGGRR; what a 16-bit surface stores, expanded back to 8 bits a channel.
@@ -41,10 +48,14 @@ public:
     void ForgetTextUnder(const RECT& area);
 
 private:
+    std::ptrdiff_t RowOffset(int y) const { return firstRow_ + static_cast<std::ptrdiff_t>(y) * rowStep_; }
+
     int width_;
     int height_;
     int bitsPerPixel_;
     int stride_;
+    std::ptrdiff_t firstRow_;  // where row 0 (the top) starts
+    std::ptrdiff_t rowStep_;   // from one row to the next one down
     std::vector<std::uint8_t> pixels_;
     std::vector<TextRun> runs_;
 };
