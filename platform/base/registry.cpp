@@ -96,6 +96,7 @@ void Refresh(State& state) {
         state.file = file;
         state.loaded = false;
         state.disk.clear();
+        state.memory.clear();
         state.pending.clear();
         state.damageReported = state.saveFailureReported = state.readFailureReported = false;
     }

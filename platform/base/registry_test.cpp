@@ -250,6 +250,18 @@ TEST_F(RegistryTest, a_save_that_cannot_write_keeps_the_file_and_the_values_for_
     RegCloseKey(key);
 }
 
+TEST_F(RegistryTest, another_device_whose_file_cannot_be_read_shows_none_of_the_first_devices_keys) {
+    HKEY key = Create(u"Software\\Nrx\\Jvk");
+    Set(key, u"NAME_FORMAT", REG_DWORD, {1, 0, 0, 0});
+    RegCloseKey(key);
+
+    ScratchDevice other;
+    ASSERT_EQ(::mkdir((other.Folder() + "/registry.reg").c_str(), 0755), 0);
+    testing::internal::CaptureStderr();
+    EXPECT_EQ(Open(u"Software\\Nrx\\Jvk"), nullptr);
+    EXPECT_NE(testing::internal::GetCapturedStderr().find("cannot read"), std::string::npos);
+}
+
 TEST_F(RegistryTest, deleting_values_and_keys) {
     HKEY key = Create(u"Software\\Nrx\\Jvk\\Sub");
     Set(key, u"X", REG_DWORD, {1, 0, 0, 0});
