@@ -2,7 +2,7 @@
 //
 // A surface is a rectangle of pixels of one depth (16 bits RGB565, 24 or 32 bits) and the list of text
 // runs drawn on it. The screen is a surface; so is every bitmap. Drawing that touches the pixels under a
-// text run takes the run away (or the part of it that is covered); block transfers carry runs along.
+// text run takes the whole run away; block transfers carry runs along.
 #pragma once
 
 #include <cstddef>
@@ -44,7 +44,7 @@ public:
 
     std::vector<TextRun>& TextRuns() { return runs_; }
     const std::vector<TextRun>& TextRuns() const { return runs_; }
-    // Takes away the runs, or the parts of runs, under `area` (surface pixels).
+    // Takes away every run any part of which lies under `area` (surface pixels).
     void ForgetTextUnder(const RECT& area);
 
 private:
