@@ -7,13 +7,27 @@ struct LogicalLine {
     int line = 0;
     std::string text;
     bool tooLong = false;
+    // What is known of the name part (before the first colon), so that a line of many soft breaks is looked
+    // at once and not again at every break.
+    std::size_t headScanned = 0;
+    bool headEnded = false;
+    bool quotedPrintable = false;
 };
 
-// Whether the line's name part (before the first colon) asks for quoted-printable.
-bool IsQuotedPrintable(const std::string& text) {
-    const std::size_t colon = text.find(':');
-    const std::string_view head = std::string_view(text).substr(0, colon);
-    return UpperCase(head).find("QUOTED-PRINTABLE") != std::string::npos;
+// Whether the line's name part asks for quoted-printable. Text only grows at its end, so once the colon
+// is seen or the word found the answer stands; until then only what was added since the last look is read.
+bool IsQuotedPrintable(LogicalLine& logical) {
+    static constexpr std::string_view kWord = "QUOTED-PRINTABLE";
+    if (logical.quotedPrintable || logical.headEnded) return logical.quotedPrintable;
+    const std::string_view text = logical.text;
+    const std::size_t colon = text.find(':', logical.headScanned);
+    const std::size_t end = colon == std::string_view::npos ? text.size() : colon;
+    // Back by the word's length less one, for a word that the last look saw only the start of.
+    const std::size_t from = logical.headScanned > kWord.size() ? logical.headScanned - kWord.size() + 1 : 0;
+    logical.quotedPrintable = UpperCase(text.substr(from, end - from)).find(kWord) != std::string::npos;
+    logical.headEnded = colon != std::string_view::npos;
+    logical.headScanned = end;
+    return logical.quotedPrintable;
 }
 
 void Append(LogicalLine& logical, std::string_view more) {
@@ -45,7 +59,7 @@ std::vector<LogicalLine> Unfold(std::string_view bytes) {
         }
 
         if (open && !current.tooLong && !current.text.empty() && current.text.back() == '=' &&
-            IsQuotedPrintable(current.text)) {
+            IsQuotedPrintable(current)) {
             current.text.pop_back();  // a soft line break joins the next line as it is
             Append(current, physical);
         } else if (open && !physical.empty() && (physical[0] == ' ' || physical[0] == '\t')) {

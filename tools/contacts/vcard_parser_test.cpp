@@ -41,6 +41,9 @@ TEST(VCardParserTest, fields_land_where_the_phone_keeps_them) {
              f.firstName = u"太郎";
              f.notes = u"first\r\nsecond";
          })},
+        {"a soft break once a folded name part has named its encoding",
+         Card("2.1", "NOTE;X-A=b=\r\n ;ENCODING=QUOTED-PRINTABLE;CHARSET=UTF-8:caf=C3=\r\n=A9\r\n"),
+         fields([](ContactFields& f) { f.notes = u"caf\u00e9"; })},
         {"space and tab folding, escapes",
          Card("3.0",
               "N:Smith;Jo\r\n hn;;;\r\nNOTE:one\\ntwo\\, \\;three\r\n\tfour\r\nORG:Acme\\, "
@@ -159,6 +162,20 @@ TEST(VCardParserTest, hostile_input_is_reported_by_line_and_the_next_card_still_
     EXPECT_TRUE(Reports(report, 18, "a new card begins at line 20"));
     EXPECT_TRUE(Reports(report, 21, "line longer than"));
     EXPECT_TRUE(Reports(report, 24, "ends before its END:VCARD"));
+}
+
+TEST(VCardParserTest, a_name_part_of_many_soft_breaks_is_read_in_one_pass) {
+    // Each soft break joins the next line only while the name part asks for quoted-printable; a name
+    // part that never ends (no colon) once cost a look over all of it at every break.
+    std::string run = "NOTE;ENCODING=QUOTED-PRINTABLE=\r\n";
+    for (int i = 0; i < (1 << 18); ++i) run += "x=\r\n";
+    const std::string input = Card("2.1", "N:Run;;;;\r\n" + run + "\r\nEMAIL:after@x\r\n");
+    ImportReport report;
+    const auto cards = ParseVCardsWithLines(input, report);
+    ASSERT_EQ(cards.size(), 1u);
+    EXPECT_EQ(cards[0].fields.email1, u"after@x");
+    EXPECT_EQ(report.problems.size(), 1u);
+    EXPECT_TRUE(Reports(report, 4, "no colon"));
 }
 
 TEST(VCardParserTest, a_written_card_reads_back_the_same) {
