@@ -59,6 +59,8 @@ struct JpegSession {
     }
 };
 
+constexpr long kJpegLibraryMemoryLimit = 160L * 1024 * 1024;
+
 // The phases. Nothing in these frames needs destroying, so leaving them by longjmp is sound.
 bool ReadHeaderPhase(JpegSession& session, const std::uint8_t* data, std::size_t size) {
     session.info.err = jpeg_std_error(&session.errors.manager);
@@ -67,6 +69,9 @@ bool ReadHeaderPhase(JpegSession& session, const std::uint8_t* data, std::size_t
     if (setjmp(session.errors.jump) != 0) return false;
     jpeg_create_decompress(&session.info);
     session.created = true;
+    // A progressive file makes the library keep every coefficient of the picture besides our pixels; cap it
+    // so that a hostile file at the size limit fails instead of taking hundreds of megabytes.
+    session.info.mem->max_memory_to_use = kJpegLibraryMemoryLimit;
     session.progress.progress_monitor = OnProgress;
     session.info.progress = &session.progress;
     jpeg_mem_src(&session.info, data, static_cast<unsigned long>(size));
