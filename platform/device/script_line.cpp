@@ -57,6 +57,13 @@ constexpr NamedKey kNamedKeys[] = {
     {"control", VK_CONTROL},
 };
 
+// A word of the line as an error message may quote it: at most 40 bytes, printable ASCII only.
+std::string Quoted(std::string_view word) {
+    std::string out;
+    for (char c : word.substr(0, 40)) out += (c >= 0x20 && c < 0x7F) ? c : '?';
+    return out;
+}
+
 Error Fail(int line, std::string message) {
     return Error{line, std::move(message)};
 }
@@ -86,7 +93,7 @@ std::variant<Command, Error> ParseKey(const std::vector<std::string_view>& words
     }
     long long code;
     if (ParseNumber(word, 255, code) && code > 0) return Command{Key{static_cast<BYTE>(code), 0, false}};
-    return Fail(line, "unknown key: " + std::string(word.substr(0, 40)));
+    return Fail(line, "unknown key: " + Quoted(word));
 }
 
 }  // namespace
@@ -145,7 +152,7 @@ std::variant<Command, Error> ParseScriptLine(std::string_view line, int lineNumb
         if (verb == "snapshot") return Command{Snapshot{std::move(path)}};
         return Command{Dump{std::move(path)}};
     }
-    return Fail(lineNumber, "unknown command: " + std::string(verb.substr(0, 40)));
+    return Fail(lineNumber, "unknown command: " + Quoted(verb));
 }
 
 }  // namespace script

@@ -10,6 +10,16 @@
 // small numbers) and cut a pointer, so pointers go through the Ptr forms. A non-negative index names a slot
 // of the class's extra bytes: it is valid when index + 4 <= cbWndExtra, and each index is its own slot that
 // holds a whole LONG_PTR (DWL_MSGRESULT 0, DWL_DLGPROC 4 and DWL_USER 8 never overlap).
+//
+// Drawing and frames: windows draw straight onto the screen. A window's contexts never draw over its children
+// or over the windows above it (as if every window had WS_CLIPCHILDREN and WS_CLIPSIBLINGS). The frame
+// (non-client area) is WS_BORDER: 1 pixel; WS_DLGFRAME alone: SM_CXDLGFRAME; WS_EX_CLIENTEDGE: 2 more;
+// WS_CAPTION: a caption of SM_CYCAPTION with the title; WS_VSCROLL / WS_HSCROLL: a scroll-bar well of
+// SM_CXVSCROLL / SM_CYHSCROLL at the right / bottom, which the default WM_NCPAINT only fills (a control draws
+// its bar in its own WM_NCPAINT through GetWindowDC). A change of GWL_STYLE takes effect at once. Stylus
+// messages always come as client messages: a tap on the frame has client coordinates outside the client area.
+// What a move, hide, destroy or raise uncovers is invalidated with erase; the bare desktop turns black at
+// once.
 #pragma once
 
 #include "platform/base/types.h"
@@ -93,6 +103,8 @@ struct NMHDR {
     UINT code;
 };
 
+inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
+
 // Messages.
 inline constexpr UINT WM_NULL = 0x0000;
 inline constexpr UINT WM_CREATE = 0x0001;
@@ -133,6 +145,8 @@ inline constexpr UINT WM_HELP = 0x0053;
 inline constexpr UINT WM_CONTEXTMENU = 0x007B;
 inline constexpr UINT WM_NCCREATE = 0x0081;
 inline constexpr UINT WM_NCDESTROY = 0x0082;
+inline constexpr UINT WM_NCHITTEST = 0x0084;
+inline constexpr UINT WM_NCPAINT = 0x0085;
 inline constexpr UINT WM_GETDLGCODE = 0x0087;
 inline constexpr UINT WM_KEYFIRST = 0x0100;
 inline constexpr UINT WM_KEYDOWN = 0x0100;
@@ -497,8 +511,3 @@ BOOL GetCursorPos(POINT* point);
 SHORT GetKeyState(int virtualKey);  // high bit set while down (Shift, Control and every key the device saw)
 SHORT GetAsyncKeyState(int virtualKey);
 BOOL MessageBeep(UINT type);  // writes a "beep" event
-
-inline constexpr DWORD ERROR_INVALID_INDEX = 1413;
-inline constexpr DWORD ERROR_WINDOW_OF_OTHER_THREAD = 1408;
-inline constexpr UINT WM_NCPAINT = 0x0085;
-inline constexpr UINT WM_NCHITTEST = 0x0084;
