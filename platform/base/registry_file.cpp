@@ -301,10 +301,11 @@ RegistryParse ParseRegistryText(std::string_view text) {
         // A hex value may go on over lines that end in a backslash, as hand-made files sometimes have it.
         std::string joined;
         std::size_t first = number;
-        while (!line.empty() &&
+        const bool hexValue = line.find("=hex") != std::string_view::npos;
+        while (hexValue && !line.empty() &&
                (line.back() == '\\' ||
                 (line.back() == '\r' && line.size() > 1 && line[line.size() - 2] == '\\')) &&
-               line.find("=hex") != std::string_view::npos && !text.empty()) {
+               !text.empty()) {
             joined += line.substr(0, line.find_last_of('\\'));
             end = text.find('\n');
             line = text.substr(0, end);

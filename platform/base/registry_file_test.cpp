@@ -97,6 +97,9 @@ TEST(RegistryText, hand_edited_files_are_understood) {
         "  \"PHONE_184\" = dword:00000001  \r\n"
         "\"RAW\"=hex:01,02,\\\r\n"
         "    03,04\r\n"
+        "\"LONG\"=hex(7):61,00,\\\r\n"
+        "  62,00,\\\r\n"
+        "  00,00\r\n"
         "# another comment\n"
         "[HKEY_CURRENT_USER\\SOFTWARE\\nrx\\jvk]\n"
         "\"phone_184\"=dword:00000002";
@@ -109,6 +112,7 @@ TEST(RegistryText, hand_edited_files_are_understood) {
     EXPECT_EQ(record.values.at(u"PHONE_184").name, u"phone_184");
     EXPECT_EQ(record.values.at(u"RAW").type, 3u);
     EXPECT_EQ(record.values.at(u"RAW").data, Bytes({1, 2, 3, 4}));
+    EXPECT_EQ(record.values.at(u"LONG").data, Bytes({0x61, 0, 0x62, 0, 0, 0}));  // over three lines
 }
 
 TEST(RegistryText, key_paths) {
