@@ -3,6 +3,7 @@
 
 #include "platform/imaging/imaging.h"
 #include "platform/shell/activation.h"
+#include "platform/shell/contact_editor_form.h"
 #include "platform/shell/gesture.h"
 #include "platform/shell/shell_internal.h"
 #include "platform/window/input.h"
@@ -13,4 +14,5 @@ void StartShell() {
     SHInitExtraControls();
     // The picture picker draws its thumbnails through the imaging service.
     RegisterImagingClasses();
+    SetContactEditor(RunContactEditorForm);
 }

@@ -2,8 +2,7 @@
 // the open-file dialogs, the camera and the contact editor form.
 #pragma once
 
-// Registers the shell's classes and resources, the tap-and-hold time and the contact editor form. Safe to
-// call more than once.
+// Registers the shell's resources, the tap-and-hold time, the imaging classes the picture picker draws with
+// and the contact editor form. Safe to call more than once. The program's main adds it to the device's start
+// hooks before running the device: AddDeviceStartHook(StartShell).
 void StartShell();
-// Adds StartShell to the device's start hooks (call before RunDevice).
-void InstallShellAtDeviceStart();
