@@ -31,8 +31,10 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    // Runs the test program on a fresh device named `device` with the script text.
-    Outcome RunScript(const std::string& device, const std::string& text) {
+    // Runs the test program on a fresh device named `device` with the script text (and, when given, the
+    // program's one argument).
+    Outcome RunScript(const std::string& device, const std::string& text,
+                      const char* programArgument = nullptr) {
         fs::path script = root_ / (device + ".script");
         std::ofstream(script, std::ios::binary) << text;
         fs::path errors = root_ / (device + ".stderr");
@@ -43,7 +45,8 @@ protected:
             FILE* redirected = std::freopen(errors.c_str(), "w", stderr);
             (void)redirected;
             ::execl(program.c_str(), program.c_str(), "--headless", "--device", (root_ / device).c_str(),
-                    "--script", script.c_str(), static_cast<char*>(nullptr));
+                    "--script", script.c_str(), programArgument ? "--" : nullptr, programArgument,
+                    static_cast<char*>(nullptr));
             ::_exit(127);
         }
         int status = 0;
@@ -108,6 +111,40 @@ TEST_F(Script, tap_type_dump_and_snapshot_are_the_same_on_every_run) {
     EXPECT_EQ(Read(root_ / "one.txt"), Read(root_ / "two.txt"));
     EXPECT_EQ(PixelOf(root_ / "one.png", 200, 40), (std::array<int, 3>{255, 255, 0}));  // the entry's face
     EXPECT_THAT(Read(root_ / "one" / "events.jsonl"), HasSubstr("\"power-off\""));
+}
+
+TEST_F(Script, the_top_bar_button_closes_a_window_or_confirms_one_that_asks_for_ok) {
+    struct Case {
+        const char* name;
+        const char* argument;
+        const char* button;    // what the top bar shows at its right
+        const char* afterTap;  // a dump line after tapping it ("" when the window must be gone)
+    } cases[] = {
+        {"close", nullptr, "X", ""},
+        {"ok", "ok", "ok", "window TypingTest \"command 1,0\" (0,26)-(240,320) visible focus foreground"},
+    };
+    for (const Case& c : cases) {
+        const std::string before = (root_ / (std::string(c.name) + "-before.txt")).string();
+        const std::string after = (root_ / (std::string(c.name) + "-after.txt")).string();
+        Outcome run = RunScript(
+            c.name, "settle\ndump " + before + "\ntap 230 13\nsettle\ndump " + after + "\n", c.argument);
+        ASSERT_EQ(run.exitCode, 0) << c.name << run.errors;
+        std::vector<std::string> shown = Lines(Read(before));
+        EXPECT_THAT(shown, testing::Contains(testing::StartsWith("text \"" + std::string(c.button) + "\" (")))
+            << c.name;
+        const char* other = std::string(c.button) == "X" ? "ok" : "X";
+        EXPECT_THAT(
+            shown,
+            testing::Not(testing::Contains(testing::StartsWith("text \"" + std::string(other) + "\" ("))))
+            << c.name;
+        std::vector<std::string> later = Lines(Read(after));
+        if (*c.afterTap) {
+            EXPECT_THAT(later, testing::Contains(c.afterTap)) << c.name;
+        } else {
+            EXPECT_THAT(later, testing::Not(testing::Contains(testing::HasSubstr("window TypingTest"))))
+                << c.name;
+        }
+    }
 }
 
 TEST_F(Script, a_bad_line_stops_the_script_with_its_line_number) {

@@ -1,7 +1,9 @@
 // A small program for the script tests: a window with an entry field that shows what is typed into it
-// once it has been tapped (which gives it the focus).
+// once it has been tapped (which gives it the focus). With the command line "ok" the window asks the top bar
+// for an "ok" button; every command it gets is shown in its title as "command ID,CODE".
 #include <string>
 
+#include "platform/base/wide.h"
 #include "platform/device/device.h"
 #include "platform/gdi/gdi.h"
 #include "platform/window/window.h"
@@ -38,17 +40,30 @@ LRESULT EntryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
-int TestMain(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
+LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_COMMAND) {
+        WCHAR title[32];
+        WideFormat(title, 32, u"command %d,%d", LOWORD(wParam), HIWORD(wParam));
+        SetWindowTextW(window, title);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+int TestMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int show) {
+    const DWORD frameStyle =
+        std::u16string_view(commandLine ? commandLine : u"") == u"ok" ? WS_EX_CAPTIONOKBTN : 0;
     WNDCLASSW frame{};
-    frame.lpfnWndProc = DefWindowProcW;
+    frame.lpfnWndProc = FrameProc;
     frame.lpszClassName = u"TypingTest";
     frame.hbrBackground = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     WNDCLASSW entry{};
     entry.lpfnWndProc = EntryProc;
     entry.lpszClassName = u"TypingEntry";
     if (!RegisterClassW(&frame) || !RegisterClassW(&entry)) return 1;
-    HWND main = CreateWindowExW(0, u"TypingTest", u"Typing", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
-                                CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
+    HWND main =
+        CreateWindowExW(frameStyle, u"TypingTest", u"Typing", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                        CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, instance, nullptr);
     CreateWindowExW(0, u"TypingEntry", u"", WS_CHILD | WS_VISIBLE, 10, 10, 200, 30, main, nullptr, instance,
                     nullptr);
     ShowWindow(main, show);

@@ -21,6 +21,7 @@ constexpr COLORREF kHomeColour = RGB(255, 255, 255);
 constexpr COLORREF kHomeText = RGB(0, 0, 0);
 constexpr COLORREF kEntryLine = RGB(200, 200, 200);
 constexpr UINT_PTR kClockTimer = 1;
+constexpr WORD kOkCommand = 1;  // IDOK
 
 DWORD startTick = 0;  // the device clock when the shell started; its clock counts from there
 HWND topBar = nullptr;
@@ -59,6 +60,18 @@ void Fill(HDC dc, const RECT& area, COLORREF colour) {
 
 bool IsShellWindow(HWND window) {
     return window == topBar || window == home;
+}
+
+// The program window the top bar speaks for: the foreground window, unless the shell's own is in front.
+HWND ProgramForeground() {
+    HWND foreground = GetForegroundWindow();
+    return (foreground && !IsShellWindow(foreground)) ? foreground : nullptr;
+}
+
+// A window that asks for it gets an "ok" button in place of the X: a tap on it confirms (IDOK) instead of
+// closing, as the phone's dialogs and property sheets are finished.
+bool WantsOkButton(HWND window) {
+    return (static_cast<DWORD>(GetWindowLongW(window, GWL_EXSTYLE)) & WS_EX_CAPTIONOKBTN) != 0;
 }
 
 std::u16string TitleOf(HWND window) {
@@ -100,13 +113,13 @@ void PaintTopBar(HWND window) {
     GetClientRect(window, &client);
     Fill(dc, client, kBarColour);
     const int h = client.bottom;
-    HWND foreground = GetForegroundWindow();
-    std::u16string title = (foreground && !IsShellWindow(foreground)) ? TitleOf(foreground) : u"Home";
+    HWND foreground = ProgramForeground();
+    std::u16string title = foreground ? TitleOf(foreground) : u"Home";
     DrawLine(dc, RECT{6 * Scale(), 0, client.right - h, h}, title, kBarText, 9, DT_VCENTER | DT_END_ELLIPSIS,
              true);
-    if (foreground && !IsShellWindow(foreground)) {
-        DrawLine(dc, RECT{client.right - h, 0, client.right, h}, u"X", kBarText, 10, DT_CENTER | DT_VCENTER,
-                 true);
+    if (foreground) {
+        DrawLine(dc, RECT{client.right - h, 0, client.right, h}, WantsOkButton(foreground) ? u"ok" : u"X",
+                 kBarText, 10, DT_CENTER | DT_VCENTER, true);
     }
     EndPaint(window, &paint);
 }
@@ -114,8 +127,11 @@ void PaintTopBar(HWND window) {
 void OnTopBarTap(HWND window, int x) {
     RECT client;
     GetClientRect(window, &client);
-    HWND foreground = GetForegroundWindow();
-    if (x >= client.right - client.bottom && foreground && !IsShellWindow(foreground)) {
+    HWND foreground = ProgramForeground();
+    if (x < client.right - client.bottom || !foreground) return;
+    if (WantsOkButton(foreground)) {
+        PostMessageW(foreground, WM_COMMAND, MAKEWPARAM(kOkCommand, 0), 0);
+    } else {
         PostMessageW(foreground, WM_CLOSE, 0, 0);
     }
 }

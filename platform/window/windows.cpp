@@ -448,6 +448,8 @@ LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
         case GWL_EXSTYLE:
             old = window->exStyle;
             window->exStyle = static_cast<DWORD>(value);
+            // The top bar shows an "ok" or an X by the foreground window's extended style.
+            if (IsTopLevel(*window) && static_cast<DWORD>(old) != window->exStyle) NotifyShellLocked();
             return old;
         case GWL_STYLE: {
             old = static_cast<LONG_PTR>(window->style);
