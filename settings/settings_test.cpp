@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -224,6 +225,33 @@ TEST_F(SettingsTest, MissingValuesKeepTheirFieldsAndTextsStartEmpty) {
     EXPECT_EQ(std::u16string(Settings.CATEGORY_NAME), u"kept");
     EXPECT_EQ(Settings.COUNTRY_NO, 3);
     EXPECT_EQ(Settings.REPLACE_PLUS, 9);
+}
+
+TEST_F(SettingsTest, ARegistryFileDamagedInTheMiddleGivesEverySoundValueAndLosesNone) {
+    {
+        std::ofstream file(folder_ + "/registry.reg", std::ios::binary);
+        file << "Jvk Registry 1\n"
+                "[HKEY_CURRENT_USER\\Software\\Nrx\\Jvk]\n"
+                "\"NAME_FORMAT\"=dword:00000000\n"
+                "\"ICON_PATH\"=\"\\\\face.png\n"    // no closing quote
+                "\"SORT_FORMAT\"=dword:0000zz01\n"  // not hexadecimal
+                "\"PHONE_184\"=dword:00000002\n"
+                "\"MAIL_PATH\"=\"\\\\Windows\\\\mailer.exe\"\n";
+    }
+    ResetRegistryForTests();
+    LoadSettings();
+    SettingsRecord expected;
+    expected.NAME_FORMAT = 0;
+    expected.PHONE_184 = 2;
+    WideCopy(expected.MAIL_PATH, SettingTextCapacity, u"\\Windows\\mailer.exe");
+    ExpectSameSettings(Settings, expected);
+
+    // A save over the damaged file keeps every value, and the next start reads them all again.
+    SaveSettings();
+    ResetRegistryForTests();
+    Settings = SettingsRecord{};
+    LoadSettings();
+    ExpectSameSettings(Settings, expected);
 }
 
 TEST_F(SettingsTest, SaveCategoryNameWritesThatValueAlone) {
