@@ -5,8 +5,11 @@
 
 #include <cstring>
 
+#include "browse/main_list.h"
 #include "index/tab_index.h"
 #include "index/tab_sort.h"
+#include "platform/controls/listview.h"
+#include "platform/window/window.h"
 #include "store/store_test_fixture.h"
 
 namespace {
@@ -61,6 +64,38 @@ TEST_F(ContactEditsTest, favorite_toggle_keeps_the_fav_list_sorted_in_letter_mod
     EXPECT_EQ(ContactTable[1].IsFavorite, 0u);
     EXPECT_EQ(FavoriteNames(), (std::vector<std::u16string>{u"Ann", u"Cid"}));
     EXPECT_EQ(StoredCategories(oids_[1]), u"Work");
+}
+
+std::vector<WPARAM> RowCounts;  // every row count the stand-in for the main list was given
+
+LRESULT RecordRowCounts(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == LVM_SETITEMCOUNT) RowCounts.push_back(wParam);
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(ContactEditsTest, unmarking_a_favourite_reloads_the_list_while_it_shows_the_fav_tab) {
+    WNDCLASSW windowClass{};
+    windowClass.lpfnWndProc = RecordRowCounts;
+    windowClass.lpszClassName = u"EditsTestList";
+    RegisterClassW(&windowClass);
+    ContactList =
+        CreateWindowExW(0, u"EditsTestList", u"", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(ContactList, nullptr);
+    LoadAndChoose(LetterTabs, u"Ann");
+    CurrentTab = AllTab;
+    RowCounts.clear();
+    ToggleFavorite();  // out of "Fav" while another tab is shown
+    EXPECT_EQ(FavoriteNames(), (std::vector<std::u16string>{u"Cid"}));
+    EXPECT_EQ(RowCounts, std::vector<WPARAM>{});
+
+    ToggleFavorite();  // back in
+    CurrentTab = FavoritesTab;
+    RowCounts.clear();
+    ToggleFavorite();  // out again while "Fav" is shown: the list drops the row
+    EXPECT_EQ(FavoriteNames(), (std::vector<std::u16string>{u"Cid"}));
+    EXPECT_EQ(RowCounts, (std::vector<WPARAM>{0, 1}));
+    DestroyWindow(ContactList);
+    ContactList = nullptr;
 }
 
 TEST_F(ContactEditsTest, favorite_toggle_in_category_mode_changes_the_store_and_record_only) {
