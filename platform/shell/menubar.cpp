@@ -54,8 +54,8 @@ Layout LayoutOf(const Bar& bar, int width, int height) {
     return {{0, 0, middle, height}, {middle + sip, 0, width, height}, {middle, 0, middle + sip, height}};
 }
 
-RECT ButtonRect(const Bar& bar, const Layout& layout, std::size_t index) {
-    if (bar.buttons.size() == 1) return {layout.left.left, 0, layout.right.right, layout.left.bottom};
+// A bar of one button has it as the left soft key and leaves the right one empty, as on the phone.
+RECT ButtonRect(const Layout& layout, std::size_t index) {
     return index == 0 ? layout.left : layout.right;
 }
 
@@ -87,7 +87,7 @@ void Paint(HWND window, const Bar& bar) {
     const Layout layout = LayoutOf(bar, client.right, client.bottom);
     for (std::size_t i = 0; i < bar.buttons.size(); ++i) {
         const Button& button = bar.buttons[i];
-        RECT r = ButtonRect(bar, layout, i);
+        RECT r = ButtonRect(layout, i);
         r.top += 1;
         const bool pressed = bar.pressed == static_cast<int>(i) && !button.disabled;
         if (pressed) controls::FillSolid(dc, r, GetSysColor(COLOR_HIGHLIGHT));
@@ -118,8 +118,8 @@ void Press(HWND window, Bar& bar, std::size_t index) {
     GetWindowRect(window, &barRect);
     RECT client{};
     GetClientRect(window, &client);
-    const RECT r = ButtonRect(bar, LayoutOf(bar, client.right, client.bottom), index);
-    const bool fromRight = index == 1 || bar.buttons.size() == 1;
+    const RECT r = ButtonRect(LayoutOf(bar, client.right, client.bottom), index);
+    const bool fromRight = index == 1;
     bar.pressed = static_cast<int>(index);
     InvalidateRect(window, nullptr, FALSE);
     const UINT flags = TPM_BOTTOMALIGN | (fromRight ? TPM_RIGHTALIGN : TPM_LEFTALIGN);
@@ -139,7 +139,7 @@ int HitTest(const Bar& bar, HWND window, POINT at) {
     const Layout layout = LayoutOf(bar, client.right, client.bottom);
     if (bar.sipButton && PointIn(layout.sip, at)) return 2;
     for (std::size_t i = 0; i < bar.buttons.size(); ++i) {
-        if (PointIn(ButtonRect(bar, layout, i), at)) return static_cast<int>(i);
+        if (PointIn(ButtonRect(layout, i), at)) return static_cast<int>(i);
     }
     return -1;
 }

@@ -147,6 +147,28 @@ TEST_F(MenuBarTest, bar_from_a_menu_makes_the_top_item_the_left_key_and_the_pop_
     EXPECT_EQ(commands_, std::vector<UINT>{32815});
 }
 
+TEST_F(MenuBarTest, a_single_item_is_the_left_soft_key_beside_the_input_panel_button) {
+    RegisterText(4, 9155, "MENUITEM \"Back\" 32813\n");
+    HWND bar = MakeBar(9155, SHCMBF_HMENU);
+    ASSERT_NE(bar, nullptr);
+    RECT rect{};
+    GetWindowRect(bar, &rect);
+    const auto back = RunsOf(u"Back");
+    ASSERT_EQ(back.size(), 1u) << "the label stays readable";
+    EXPECT_LT(back[0].right, (rect.left + rect.right) / 2 - 16) << "on the left, clear of the panel button";
+    ASSERT_TRUE(TapText(u"Back"));
+    Pump();
+    EXPECT_EQ(commands_, std::vector<UINT>{32813});
+    commands_.clear();
+    RouteSoftKey(VK_F2, false);
+    Tap(rect.right - 10, (rect.top + rect.bottom) / 2);
+    Pump();
+    EXPECT_TRUE(commands_.empty()) << "the right soft key is empty";
+    RouteSoftKey(VK_F1, false);
+    Pump();
+    EXPECT_EQ(commands_, std::vector<UINT>{32813});
+}
+
 TEST_F(MenuBarTest, disabled_buttons_are_greyed_and_do_nothing) {
     HWND normal = MakeBar(9103);
     const RECT jump = RunsOf(u"Jump").at(0);
