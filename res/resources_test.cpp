@@ -411,7 +411,21 @@ TEST_F(ResourcesTest, dialogs_hold_every_control_where_it_belongs) {
           {Kind::Edit, 1006, u"", 5, 47, 130, 12}}},
         {135, 139, 136, u"Country Code", CountryControls()},
     };
+    HWND parent = CreateWindowExW(0, u"STATIC", u"Jvk", WS_VISIBLE, CW_USEDEFAULT, CW_USEDEFAULT,
+                                  CW_USEDEFAULT, CW_USEDEFAULT, nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(parent, nullptr);
     for (const DialogCase& c : cases) {
+        // The dialog manager makes the window and every control of the template.
+        HWND dialog = CreateDialogParamW(
+            GetModuleHandleW(nullptr), MAKEINTRESOURCEW(c.id), parent,
+            [](HWND, UINT, WPARAM, LPARAM) -> INT_PTR { return FALSE; }, 0);
+        ASSERT_NE(dialog, nullptr) << c.id;
+        for (const Control& control : c.controls) {
+            if (control.id == -1) continue;
+            EXPECT_NE(GetDlgItem(dialog, control.id), nullptr) << c.id << " " << control.id;
+        }
+        DestroyWindow(dialog);
+
         std::string error;
         auto parsed = controls::ParseDialogTemplate(Bytes(MAKEINTRESOURCEW(c.id), RT_DIALOG), &error);
         ASSERT_TRUE(parsed) << "dialog " << c.id << ": " << error;
@@ -434,6 +448,7 @@ TEST_F(ResourcesTest, dialogs_hold_every_control_where_it_belongs) {
             EXPECT_EQ(item.cy, want.cy) << at;
         }
     }
+    DestroyWindow(parent);
 }
 
 TEST_F(ResourcesTest, loading_dialog_is_a_bordered_pop_up_centred_without_a_caption) {
