@@ -154,8 +154,14 @@ TEST_F(Lifecycle, subclassing_chains_through_the_previous_procedure_and_long_slo
     EXPECT_EQ(GetWindowLongPtrW(window, 4), 0x123456789ABCLL);
     EXPECT_EQ(GetWindowLongW(window, 8), -5);
     EXPECT_EQ(GetWindowLongPtrW(window, 0), previous);
-    EXPECT_EQ(SetWindowLongPtrW(window, 12, 1), 0);
-    EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX);
+    for (int outside : {12, 0x7FFFFFFE}) {
+        SetLastError(0);
+        EXPECT_EQ(SetWindowLongPtrW(window, outside, 1), 0) << outside;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX) << outside;
+        SetLastError(0);
+        EXPECT_EQ(GetWindowLongPtrW(window, outside), 0) << outside;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX) << outside;
+    }
     SetWindowLongW(window, GWL_STYLE, static_cast<LONG>(WS_POPUP | WS_BORDER));
     EXPECT_EQ(static_cast<DWORD>(GetWindowLongW(window, GWL_STYLE)), WS_POPUP | WS_BORDER);
 }

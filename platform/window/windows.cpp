@@ -23,6 +23,12 @@ void CollectPreOrder(Window* window, std::vector<HWND>& out) {
     for (Window* child : window->children) CollectPreOrder(child, out);
 }
 
+// A non-negative index names a slot when its four bytes lie inside the class's extra bytes (compared so
+// that no index, however large, overflows).
+bool IsExtraSlot(const Window& window, int index) {
+    return index >= 0 && index <= window.windowClass->info.cbWndExtra - 4;
+}
+
 }  // namespace
 
 void PlaceInZOrderLocked(Window& window, HWND insertAfter) {
@@ -414,7 +420,7 @@ LONG_PTR GetWindowLongPtrW(HWND handle, int index) {
         case GWL_USERDATA: return window->userData;
         default: break;
     }
-    if (index < 0 || index + 4 > window->windowClass->info.cbWndExtra) {
+    if (!IsExtraSlot(*window, index)) {
         SetLastError(ERROR_INVALID_INDEX);
         return 0;
     }
@@ -464,7 +470,7 @@ LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
         case GWL_HWNDPARENT: SetLastError(ERROR_INVALID_INDEX); return 0;
         default: break;
     }
-    if (index < 0 || index + 4 > window->windowClass->info.cbWndExtra) {
+    if (!IsExtraSlot(*window, index)) {
         SetLastError(ERROR_INVALID_INDEX);
         return 0;
     }
