@@ -85,6 +85,10 @@ DWORD SHRecognizeGesture(SHRGINFO* info) {
     if (!info || info->cbSize != kSHRGINFOSize || !IsWindow(info->hwndClient)) return 0;
     POINT down = info->ptDown;
     ClientToScreen(info->hwndClient, &down);
+    // Stillness is judged where the stylus really is: a caller may hand over a child's point with its parent
+    // as the client, and the ring then stands where it was told while a steady hand still holds.
+    POINT anchor = down;
+    GetCursorPos(&anchor);
     const DWORD start = GetTickCount();
     const DWORD holdTime = TapAndHoldTime();
     const int slop = kTapAndHoldSlop * Scale();
@@ -108,8 +112,8 @@ DWORD SHRecognizeGesture(SHRGINFO* info) {
                         }
                         return true;
                     case WM_MOUSEMOVE:
-                        if (std::abs(message->pt.x - down.x) > slop ||
-                            std::abs(message->pt.y - down.y) > slop)
+                        if (std::abs(message->pt.x - anchor.x) > slop ||
+                            std::abs(message->pt.y - anchor.y) > slop)
                             outcome = Outcome::Moved;
                         return false;
                     case WM_LBUTTONUP:

@@ -17,11 +17,14 @@ constexpr POINT kDown{120, 150};  // screen
 class GestureTest : public ShellTest {
 protected:
     // Puts the stylus down on the owner, then recognises while `steps` run.
-    DWORD Recognise(std::vector<std::function<void()>> steps, DWORD flags = SHRG_RETURNCMD) {
+    // `shift` moves the point handed over away from where the stylus is (a child's point given with its
+    // parent as the client).
+    DWORD Recognise(std::vector<std::function<void()>> steps, DWORD flags = SHRG_RETURNCMD, int shift = 0) {
         PostDeviceStylus(kDown.x, kDown.y, StylusAction::Down);
         Pump();
         SHRGINFO info{kSHRGINFOSize, owner_, kDown, flags};
         ScreenToClient(owner_, &info.ptDown);
+        info.ptDown.y -= shift;
         DWORD answer = 12345;
         Drive([&] { answer = SHRecognizeGesture(&info); }, std::move(steps));
         PostDeviceStylus(kDown.x, kDown.y, StylusAction::Up);
@@ -64,6 +67,13 @@ TEST_F(GestureTest, holding_still_for_the_hold_time_is_the_context_menu_gesture_
     EXPECT_EQ(answer, GN_CONTEXTMENU);
     EXPECT_NE(during, before) << "the ring shows while the stylus is held";
     EXPECT_EQ(Around(), before) << "and goes afterwards";
+}
+
+TEST_F(GestureTest, stillness_is_judged_where_the_stylus_is_not_at_the_point_handed_over) {
+    const DWORD answer = Recognise({[] { PostDeviceStylus(kDown.x + 1, kDown.y + 1, StylusAction::Move); },
+                                    [] { Advance(kTapAndHoldTime); }},
+                                   SHRG_RETURNCMD, 33);
+    EXPECT_EQ(answer, GN_CONTEXTMENU);
 }
 
 TEST_F(GestureTest, moving_away_is_no_gesture) {
