@@ -153,6 +153,26 @@ TEST_F(FileDialogTest, picture_picker_shows_thumbnails_of_picture_files_only) {
     EXPECT_EQ(GetGValue(thumbnail), 0);
 }
 
+TEST_F(FileDialogTest, start_folder_comes_from_the_file_buffer_then_the_initial_folder) {
+    struct Case {
+        const char16_t* file;
+        const char16_t* initial;
+        const char16_t* start;
+    };
+    const Case cases[] = {
+        {u"\\Docs\\", u"", u"\\Docs"},  // a folder with its closing backslash, as a picker passes it
+        {u"\\docs\\notes", u"", u"\\docs\\notes"},
+        {u"\\Docs\\c.txt", u"", u"\\Docs"},
+        {u"\\Docs\\missing.exe", u"", u"\\Docs"},
+        {u"mail.exe", u"", u"\\"},  // a bare name names no folder
+        {u"", u"\\Docs", u"\\Docs"},
+        {u"\\Nowhere\\deeper\\", u"\\Gone", u"\\"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(shell::StartFolder(c.file, c.initial, u"\\"), c.start) << ToUtf8(c.file);
+    }
+}
+
 TEST(FolderListing, filters_and_patterns) {
     EXPECT_EQ(shell::FilterPatterns(kFilter, 1), std::vector<std::u16string>{u"*.txt"});
     EXPECT_EQ(shell::FilterPatterns(kFilter, 2), std::vector<std::u16string>{u"*.*"});

@@ -60,6 +60,35 @@ TEST_F(InputPanelTest, opening_and_closing_tells_the_top_level_windows_and_moves
     EXPECT_FALSE(SipGetInfo(&wrong));
 }
 
+// What a window that lays itself out on WM_SETTINGCHANGE reads of the panel at that moment.
+std::vector<DWORD> heardFlags;
+LRESULT ListenerProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_SETTINGCHANGE) {
+        SIPINFO info{};
+        info.cbSize = kSIPINFOSize;
+        SipGetInfo(&info);
+        heardFlags.push_back(info.fdwFlags & SIPF_ON);
+        return 0;
+    }
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+TEST_F(InputPanelTest, windows_told_of_a_change_already_read_the_new_state) {
+    WNDCLASSW listener{};
+    listener.lpfnWndProc = ListenerProcedure;
+    listener.lpszClassName = u"SipListener";
+    RegisterClassW(&listener);
+    HWND window = CreateWindowExW(0, u"SipListener", u"Listener", WS_POPUP | WS_VISIBLE, 0, 26, 240, 200,
+                                  nullptr, nullptr, nullptr, nullptr);
+    ASSERT_NE(window, nullptr);
+    heardFlags.clear();
+    SipShowIM(SIPF_ON);
+    SipShowIM(SIPF_OFF);
+    Pump();
+    EXPECT_EQ(heardFlags, (std::vector<DWORD>{SIPF_ON, 0}));
+    DestroyWindow(window);
+}
+
 TEST_F(InputPanelTest, menu_bar_button_between_the_soft_keys_toggles_the_panel) {
     SHMENUBARINFO bar{kSHMENUBARINFOSize, owner_, SHCMBF_EMPTYBAR, 0, nullptr, 0, 0, nullptr, 0};
     ASSERT_TRUE(SHCreateMenuBar(&bar));
