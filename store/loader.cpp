@@ -132,6 +132,8 @@ bool EditAndAppend(DWORD oid, std::optional<WaitCursor>& wait) {
     }
     const ContactPropertySet properties{values.Text(0), values.Text(1), values.Text(2), values.Text(3),
                                         values.Text(4), values.Text(5), values.Text(6)};
+    // Without an id in the read-back the record keeps the one the item was opened with; for a new
+    // contact that is its fresh id, never 0, so the record still reaches its contact.
     const CEOID stored = values.Oid(kRereadOidIndex);
     return AppendContactRecord(stored != 0 ? stored : opened, properties);
 }
