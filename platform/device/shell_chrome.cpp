@@ -80,12 +80,14 @@ std::u16string TitleOf(HWND window) {
     return text;
 }
 
-// The programs' main windows: unowned top-level windows with a title, other than the shell's own.
+// The programs' main windows: unowned top-level windows with a title, other than the shell's own and
+// those that never take the foreground (the input panel, soft-key bars).
 std::vector<WindowInfo> ProgramWindows() {
     std::vector<WindowInfo> out;
     for (const WindowInfo& w : WindowTree()) {
-        if (w.depth == 0 && !w.topLevelOwned && !w.title.empty() && !IsShellWindow(w.handle))
-            out.push_back(w);
+        if (w.depth != 0 || w.topLevelOwned || w.title.empty() || IsShellWindow(w.handle)) continue;
+        if (static_cast<DWORD>(GetWindowLongW(w.handle, GWL_EXSTYLE)) & WS_EX_NOACTIVATE) continue;
+        out.push_back(w);
     }
     return out;
 }
