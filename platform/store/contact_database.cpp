@@ -84,11 +84,13 @@ std::string SingleText(sqlite3* db, const char* sql, int* status) {
 
 struct ContactDatabase::Statements {
     Statement summaries, oids, contact, exists, insert, update, remove, removePicture, picture, putPicture;
+    Statement beginRead, endRead;
 };
 
 ContactDatabase::ContactDatabase(sqlite3* db) : db_(db), statements_(std::make_unique<Statements>()) {}
 
 ContactDatabase::~ContactDatabase() {
+    EndReadSnapshot();
     statements_.reset();  // statements go before the connection
     sqlite3_close(db_);
 }
@@ -134,8 +136,20 @@ HRESULT ContactDatabase::Open(const std::string& path, std::unique_ptr<ContactDa
     if (version != std::to_string(kContactStoreSchemaVersion)) return Fail(why, "schema version " + version);
     if (opening->Prepare() != S_OK) return Fail(why, "the contact store's tables are not as expected");
 
-    const std::string mode = SingleText(db, "PRAGMA journal_mode=WAL", &status);
-    if (mode != "wal") return Fail(why, "cannot use write-ahead logging");
+    // Switching a new file to write-ahead logging needs it to itself for a moment; another first logon
+    // reading it just then makes the switch fail at once rather than wait, so it is tried again within
+    // the busy wait. Once switched, the file stays so.
+    constexpr int kSwitchRetryMilliseconds = 10;
+    std::string mode;
+    for (int waited = 0;; waited += kSwitchRetryMilliseconds) {
+        mode = SingleText(db, "PRAGMA journal_mode=WAL", &status);
+        const bool locked = (status & 0xFF) == SQLITE_BUSY || (status & 0xFF) == SQLITE_LOCKED;
+        if (mode == "wal" || !locked || waited >= kBusyTimeoutMilliseconds) break;
+        sqlite3_sleep(kSwitchRetryMilliseconds);
+    }
+    if (mode != "wal") {
+        return Fail(why, "cannot use write-ahead logging: " + (mode.empty() ? sqlite3_errstr(status) : mode));
+    }
     ExecuteSql(db, "PRAGMA synchronous=NORMAL");
     database = std::move(opening);
     return S_OK;
@@ -172,12 +186,14 @@ HRESULT ContactDatabase::Prepare() {
         s.remove.Prepare(db_, "DELETE FROM contacts WHERE oid = ?") &&
         s.removePicture.Prepare(db_, "DELETE FROM pictures WHERE oid = ?") &&
         s.picture.Prepare(db_, "SELECT bytes FROM pictures WHERE oid = ?") &&
-        s.putPicture.Prepare(db_, "INSERT OR REPLACE INTO pictures(oid, bytes) VALUES(?, ?)");
+        s.putPicture.Prepare(db_, "INSERT OR REPLACE INTO pictures(oid, bytes) VALUES(?, ?)") &&
+        s.beginRead.Prepare(db_, "BEGIN DEFERRED") && s.endRead.Prepare(db_, "COMMIT");
     return prepared ? S_OK : STORE_E_BADFILE;
 }
 
 HRESULT ContactDatabase::ReadSummaries(std::vector<ContactSummary>& summaries) {
     summaries.clear();
+    BeginRead();
     StatementUse use(statements_->summaries);
     int status;
     while ((status = use.Step()) == SQLITE_ROW) {
@@ -190,6 +206,7 @@ HRESULT ContactDatabase::ReadSummaries(std::vector<ContactSummary>& summaries) {
 
 HRESULT ContactDatabase::ReadOids(std::vector<CEOID>& oids) {
     oids.clear();
+    BeginRead();
     StatementUse use(statements_->oids);
     int status;
     while ((status = use.Step()) == SQLITE_ROW) oids.push_back(static_cast<CEOID>(use.Int(0)));
@@ -197,6 +214,7 @@ HRESULT ContactDatabase::ReadOids(std::vector<CEOID>& oids) {
 }
 
 HRESULT ContactDatabase::ReadContact(CEOID oid, ContactFields& fields) {
+    BeginRead();
     StatementUse use(statements_->contact);
     use.BindInt(1, oid);
     const int status = use.Step();
@@ -204,6 +222,31 @@ HRESULT ContactDatabase::ReadContact(CEOID oid, ContactFields& fields) {
     if (status != SQLITE_ROW) return E_FAIL;
     ReadFields(use, fields, 0);
     return S_OK;
+}
+
+void ContactDatabase::BeginRead() {
+    if (!keepSnapshot_ || sqlite3_get_autocommit(db_) == 0) return;
+    // Deferred: the snapshot is taken by the first read that follows.
+    StatementUse use(statements_->beginRead);
+    static_cast<void>(use.Step());  // without a snapshot each read simply runs on its own
+}
+
+void ContactDatabase::EndReadSnapshot() {
+    if (statements_ == nullptr || sqlite3_get_autocommit(db_) != 0) return;
+    StatementUse use(statements_->endRead);
+    // A read transaction always commits; should it not, the rollback ends it all the same.
+    if (use.Step() != SQLITE_DONE) static_cast<void>(ExecuteSql(db_, "ROLLBACK"));
+}
+
+HRESULT ContactDatabase::FindContact(CEOID oid, bool newest) {
+    if (newest) EndReadSnapshot();
+    const bool olderSnapshot = sqlite3_get_autocommit(db_) == 0;
+    BeginRead();
+    const HRESULT found = Exists(oid);
+    if (found != STORE_E_NOTFOUND || !olderSnapshot) return found;
+    EndReadSnapshot();  // perhaps added since the snapshot was taken
+    BeginRead();
+    return Exists(oid);
 }
 
 HRESULT ContactDatabase::Exists(CEOID oid) {
@@ -215,6 +258,7 @@ HRESULT ContactDatabase::Exists(CEOID oid) {
 }
 
 HRESULT ContactDatabase::InsertContact(const ContactFields& fields, CEOID& oid) {
+    EndReadSnapshot();
     Transaction transaction(db_);
     if (!transaction.Begun()) return E_FAIL;
     sqlite3_int64 rowid;
@@ -236,6 +280,7 @@ HRESULT ContactDatabase::InsertContact(const ContactFields& fields, CEOID& oid) 
 
 HRESULT ContactDatabase::UpdateContact(CEOID oid, const ContactFields& fields,
                                        const std::vector<BYTE>* picture) {
+    EndReadSnapshot();
     Transaction transaction(db_);
     if (!transaction.Begun()) return E_FAIL;
     {
@@ -250,6 +295,7 @@ HRESULT ContactDatabase::UpdateContact(CEOID oid, const ContactFields& fields,
 }
 
 HRESULT ContactDatabase::DeleteContact(CEOID oid) {
+    EndReadSnapshot();
     Transaction transaction(db_);
     if (!transaction.Begun()) return E_FAIL;
     {
@@ -268,6 +314,7 @@ HRESULT ContactDatabase::DeleteContact(CEOID oid) {
 
 HRESULT ContactDatabase::ReadPicture(CEOID oid, std::vector<BYTE>& bytes) {
     bytes.clear();
+    BeginRead();
     StatementUse use(statements_->picture);
     use.BindInt(1, oid);
     const int status = use.Step();
@@ -280,6 +327,7 @@ HRESULT ContactDatabase::ReadPicture(CEOID oid, std::vector<BYTE>& bytes) {
 }
 
 HRESULT ContactDatabase::WritePicture(CEOID oid, const std::vector<BYTE>& bytes) {
+    EndReadSnapshot();
     Transaction transaction(db_);
     if (!transaction.Begun()) return E_FAIL;
     const HRESULT exists = Exists(oid);
@@ -301,6 +349,7 @@ HRESULT ContactDatabase::WritePictureInTransaction(CEOID oid, const std::vector<
 }
 
 HRESULT ContactDatabase::CheckIntegrity(std::string& report) {
+    EndReadSnapshot();
     int status = SQLITE_OK;
     report = SingleText(db_, "PRAGMA integrity_check", &status);
     if (status != SQLITE_ROW) report = sqlite3_errstr(status);

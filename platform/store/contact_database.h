@@ -5,6 +5,11 @@
 // a missing or empty file gets the schema. The database runs in WAL mode with a busy timeout, so another
 // process may import while the device reads. Every write is one transaction; statements are prepared
 // once with bound parameters.
+//
+// Reads run in autocommit mode, each seeing the newest state, unless KeepReadSnapshot() was called: then
+// the reads between two writes share one read transaction (one snapshot), which spares every statement
+// SQLite's file locking. A write through this connection, EndReadSnapshot() and closing end the snapshot,
+// so the next read sees this connection's own writes and everything committed before it.
 #pragma once
 
 #include <sqlite3.h>
@@ -34,9 +39,16 @@ public:
     ContactDatabase(const ContactDatabase&) = delete;
     ContactDatabase& operator=(const ContactDatabase&) = delete;
 
+    // Reads from now on share a snapshot until the next write or EndReadSnapshot().
+    void KeepReadSnapshot() { keepSnapshot_ = true; }
+    void EndReadSnapshot();
+
     // Every contact in ascending object id.
     HRESULT ReadSummaries(std::vector<ContactSummary>& summaries);
     HRESULT ReadOids(std::vector<CEOID>& oids);
+    // S_OK when the contact is there, STORE_E_NOTFOUND when not. A contact missing from the snapshot is
+    // looked for again in the newest state; `newest` looks there from the start.
+    HRESULT FindContact(CEOID oid, bool newest);
     // Texts and dates (not the picture); STORE_E_NOTFOUND when there is no such contact.
     HRESULT ReadContact(CEOID oid, ContactFields& fields);
     // Adds a contact with its picture in one transaction and answers its new object id.
@@ -53,10 +65,13 @@ public:
 private:
     explicit ContactDatabase(sqlite3* db);
     HRESULT Prepare();
+    // Before each read: opens the snapshot when one is kept and none is open.
+    void BeginRead();
     HRESULT Exists(CEOID oid);
     HRESULT WritePictureInTransaction(CEOID oid, const std::vector<BYTE>& bytes);
 
     struct Statements;
     sqlite3* db_;
     std::unique_ptr<Statements> statements_;
+    bool keepSnapshot_ = false;
 };

@@ -25,11 +25,8 @@ ContactItem* ContactItem::FromSummary(SharedSession session, const ContactSummar
     return item;
 }
 
-ContactItem* ContactItem::FromFields(SharedSession session, CEOID oid, ContactFields fields) {
-    auto* item = new ContactItem(std::move(session), oid);
-    item->fields_ = std::move(fields);
-    item->loaded_ = true;
-    return item;
+ContactItem* ContactItem::FromOid(SharedSession session, CEOID oid) {
+    return new ContactItem(std::move(session), oid);
 }
 
 ContactItem* ContactItem::CreateNew(SharedSession session) {
@@ -129,9 +126,8 @@ HRESULT ContactItem::SaveLocked() {
         return S_OK;
     }
     if (!changed_) {
-        // Nothing to write; the answer still says whether the contact is there.
-        ContactFields current;
-        return database.ReadContact(oid_, current);
+        // Nothing to write; the answer still says whether the contact is there now.
+        return database.FindContact(oid_, true);
     }
     const HRESULT updated = database.UpdateContact(oid_, fields_, nullptr);
     if (SUCCEEDED(updated)) changed_ = false;

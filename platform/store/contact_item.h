@@ -1,7 +1,8 @@
 // A contact of the store, answering IContact and IItem.
 //
 // An item starts from one of three places: the full load's snapshot row (it knows only the seven texts
-// the load reads, and reads the rest when first asked), an object id (read whole), or CreateItem (new,
+// the load reads, and reads the rest when first asked), an object id (found in the store, its fields read
+// when first asked: the picture pass opens every contact only for its picture), or CreateItem (new,
 // without an object id until Save). Changes stay in the item until Save writes them in one transaction.
 #pragma once
 
@@ -15,7 +16,8 @@
 class ContactItem final : public IContact, public IItem {
 public:
     static ContactItem* FromSummary(SharedSession session, const ContactSummary& summary);
-    static ContactItem* FromFields(SharedSession session, CEOID oid, ContactFields fields);
+    // For a contact the store was seen to hold.
+    static ContactItem* FromOid(SharedSession session, CEOID oid);
     static ContactItem* CreateNew(SharedSession session);
 
     // IUnknown

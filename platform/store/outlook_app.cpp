@@ -83,6 +83,7 @@ public:
         {
             std::lock_guard guard(session_->lock);
             if (session_->database == nullptr) return STORE_E_NOTLOGGEDON;
+            session_->database->EndReadSnapshot();  // the collection is the store as it is now
             const HRESULT read = session_->database->ReadSummaries(rows);
             if (FAILED(read)) return read;
         }
@@ -126,7 +127,12 @@ public:
     HRESULT Logon(HWND) override {
         std::lock_guard guard(session_->lock);
         if (session_->database != nullptr) return S_OK;
-        return ContactDatabase::Open(DeviceFolderFile("contacts.db"), session_->database, nullptr);
+        const HRESULT opened =
+            ContactDatabase::Open(DeviceFolderFile("contacts.db"), session_->database, nullptr);
+        // A logon is one short operation of the application: its reads may share a snapshot, which
+        // its own writes and each full load renew.
+        if (SUCCEEDED(opened)) session_->database->KeepReadSnapshot();
+        return opened;
     }
 
     HRESULT Logoff() override {
@@ -180,10 +186,9 @@ private:
         std::lock_guard guard(session_->lock);
         if (session_->database == nullptr) return STORE_E_NOTLOGGEDON;
         if (oid == 0 || oid > kLargestOid) return STORE_E_NOTFOUND;
-        ContactFields fields;
-        const HRESULT read = session_->database->ReadContact(oid, fields);
-        if (FAILED(read)) return read;
-        item = ContactItem::FromFields(session_, oid, std::move(fields));
+        const HRESULT found = session_->database->FindContact(oid, false);
+        if (FAILED(found)) return found;
+        item = ContactItem::FromOid(session_, oid);
         return S_OK;
     }
 

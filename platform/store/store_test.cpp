@@ -1,10 +1,12 @@
 // The contact store through its objects, as the application uses them, on a fresh device.
 #include <gtest/gtest.h>
 
+#include "platform/base/device_folder.h"
 #include "platform/base/memory.h"
 #include "platform/base/scratch_device.h"
 #include "platform/base/wide.h"
 #include "platform/store/category_list.h"
+#include "platform/store/contact_database.h"
 #include "platform/store/contact_editor.h"
 #include "platform/store/store_test_support.h"
 
@@ -338,6 +340,55 @@ TEST_F(StoreTest, edit_stores_what_the_editor_saved_and_nothing_when_cancelled) 
     EXPECT_EQ(ReadPicture(reread), (std::vector<BYTE>{1, 2, 3}));
     contact->Release();
     reread->Release();
+}
+
+// Reads of one logon may share a snapshot; what another connection wrote meanwhile still shows where it
+// matters: a contact added since, the next full load, a save, and this logon's own writes after it.
+TEST_F(StoreTest, a_logon_sees_what_another_connection_wrote_where_it_matters) {
+    StoreConnection store;
+    ASSERT_EQ(store.logon, S_OK);
+    const CEOID kept = AddContact(store.app, u"Kept");
+    const CEOID doomed = AddContact(store.app, u"Doomed");
+    IItem* held = OpenItem(store.app, doomed);
+    ASSERT_NE(held, nullptr);
+    EXPECT_EQ(FullLoadOids(store.app), (std::vector<CEOID>{kept, doomed}));
+
+    std::unique_ptr<ContactDatabase> other;
+    ASSERT_EQ(ContactDatabase::Open(DeviceFolderFile("contacts.db"), other, nullptr), S_OK);
+    ContactFields fields;
+    fields.firstName = u"Imported";
+    CEOID imported = 0;
+    ASSERT_EQ(other->InsertContact(fields, imported), S_OK);
+    ASSERT_EQ(other->DeleteContact(doomed), S_OK);
+
+    IItem* fresh = OpenItem(store.app, imported);
+    ASSERT_NE(fresh, nullptr);
+    IContact* contact = Ask<IContact>(fresh, IID_IContact);
+    EXPECT_EQ(TextOf([&](BSTR* v) { return contact->get_FirstName(v); }), u"Imported");
+    contact->Release();
+    fresh->Release();
+    EXPECT_EQ(held->Save(), STORE_E_NOTFOUND);
+    held->Release();
+    EXPECT_EQ(FullLoadOids(store.app), (std::vector<CEOID>{kept, imported}));
+
+    fields.firstName = u"Second";
+    CEOID second = 0;
+    ASSERT_EQ(other->InsertContact(fields, second), S_OK);
+    IItem* item = OpenItem(store.app, kept);
+    ASSERT_NE(item, nullptr);
+    contact = Ask<IContact>(item, IID_IContact);
+    BSTR name = SysAllocString(u"Mine");
+    EXPECT_EQ(contact->put_LastName(name), S_OK);
+    SysFreeString(name);
+    EXPECT_EQ(contact->Save(), S_OK);  // a write after another connection's write
+    contact->Release();
+    item->Release();
+    IItem* reread = OpenItem(store.app, kept);
+    contact = Ask<IContact>(reread, IID_IContact);
+    EXPECT_EQ(TextOf([&](BSTR* v) { return contact->get_LastName(v); }), u"Mine");
+    contact->Release();
+    reread->Release();
+    EXPECT_EQ(FullLoadOids(store.app), (std::vector<CEOID>{kept, imported, second}));
 }
 
 TEST_F(StoreTest, objects_held_after_logoff_answer_failures) {
