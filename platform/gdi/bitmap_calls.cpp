@@ -61,10 +61,13 @@ void StoreDibPixel(std::uint8_t* at, COLORREF colour, int bits, bool fiveFiveFiv
 
 }  // namespace
 
+// A null context is the screen.
 HBITMAP CreateCompatibleBitmap(HDC handle, int width, int height) {
     std::lock_guard lock(GdiLock());
+    if (!SizeIsSane(width, height)) return nullptr;
+    if (!handle) return AddBitmap(width, height, ScreenDepth(), false);
     auto dc = FindDc(handle);
-    if (!dc || !SizeIsSane(width, height)) return nullptr;
+    if (!dc) return nullptr;
     Surface* target = dc->memory ? nullptr : TargetOf(*dc);
     return AddBitmap(width, height, target ? target->BitsPerPixel() : dc->compatibleBits, false);
 }
@@ -110,7 +113,7 @@ HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage) {
     std::lock_guard lock(GdiLock());
     auto record = FindObject(bitmap, ObjectKind::Bitmap);
-    if (!FindDc(dc) || !record || !info || usage != DIB_RGB_COLORS) return 0;
+    if ((dc && !FindDc(dc)) || !record || !info || usage != DIB_RGB_COLORS) return 0;  // null: the screen
     const Surface& surface = *record->surface;
     BITMAPINFOHEADER& h = info->bmiHeader;
     if (h.biSize < kBITMAPINFOHEADERSize) return 0;

@@ -18,11 +18,6 @@ DcState DefaultState() {
     return state;
 }
 
-int ScreenDepth() {
-    const auto& screen = ScreenSlot();
-    return screen ? screen->BitsPerPixel() : 16;
-}
-
 int RegionKind(const std::vector<RECT>& rects) {
     if (rects.empty()) return NULLREGION;
     return rects.size() == 1 ? SIMPLEREGION : COMPLEXREGION;
@@ -51,6 +46,11 @@ std::shared_ptr<Surface> SurfaceOf(HDC handle) {
     if (!dc->memory) return dc->surface;
     auto bitmap = FindObject(dc->bitmap, ObjectKind::Bitmap);
     return bitmap ? bitmap->surface : nullptr;
+}
+
+int ScreenDepth() {
+    const auto& screen = ScreenSlot();
+    return screen ? screen->BitsPerPixel() : 16;
 }
 
 int LogicalPixelsPerInch() {
@@ -113,16 +113,20 @@ BOOL RestoreDC(HDC handle, int saved) {
     return TRUE;
 }
 
+// A null context asks about the screen.
 int GetDeviceCaps(HDC handle, int index) {
     std::lock_guard lock(GdiLock());
-    auto dc = FindDc(handle);
-    if (!dc) return 0;
-    Surface* target = TargetOf(*dc);
+    auto dc = handle ? FindDc(handle) : nullptr;
+    if (handle && !dc) return 0;
+    Surface* target = dc && !dc->memory ? TargetOf(*dc) : nullptr;
     const auto& screen = ScreenSlot();
     switch (index) {
-        case HORZRES: return dc->memory || !target ? (screen ? screen->Width() : 0) : target->Width();
-        case VERTRES: return dc->memory || !target ? (screen ? screen->Height() : 0) : target->Height();
-        case BITSPIXEL: return target ? target->BitsPerPixel() : dc->compatibleBits;
+        case HORZRES: return target ? target->Width() : (screen ? screen->Width() : 0);
+        case VERTRES: return target ? target->Height() : (screen ? screen->Height() : 0);
+        case BITSPIXEL:
+            if (!dc) return ScreenDepth();
+            target = TargetOf(*dc);
+            return target ? target->BitsPerPixel() : dc->compatibleBits;
         case PLANES: return 1;
         case LOGPIXELSX:
         case LOGPIXELSY: return LogicalPixelsPerInch();

@@ -139,7 +139,7 @@ inline constexpr int BITSPIXEL = 12;
 inline constexpr int PLANES = 14;
 inline constexpr int LOGPIXELSX = 88;
 inline constexpr int LOGPIXELSY = 90;
-int GetDeviceCaps(HDC dc, int index);
+int GetDeviceCaps(HDC dc, int index);  // a null context asks about the screen
 
 inline constexpr int ERROR = 0;
 inline constexpr int NULLREGION = 1;
@@ -186,8 +186,9 @@ struct BITMAPINFO {
     RGBQUAD bmiColors[3];
 };
 
-// The depth of dc's surface; for a memory context, the depth it was made compatible with (never the
-// depth of the 1 x 1 bitmap it starts with, so that bitmaps for off-screen drawing are never monochrome).
+// The depth of dc's surface (null: the screen's); for a memory context, the depth it was made compatible
+// with (never the depth of the 1 x 1 bitmap it starts with, so that bitmaps for off-screen drawing are
+// never monochrome).
 HBITMAP CreateCompatibleBitmap(HDC dc, int width, int height);
 // Planes must be 1; depth 16, 24 or 32 (1 is kept as 16). `bits`, when given, are rows of the platform's
 // layout (each 2-byte aligned as the platform's device-dependent bitmaps are) copied in.
@@ -199,7 +200,8 @@ HBITMAP CreateBitmap(int width, int height, UINT planes, UINT bitsPerPixel, cons
 HBITMAP CreateDIBSection(HDC dc, const BITMAPINFO* info, UINT usage, void** bits, HANDLE section,
                          DWORD offset);
 // Copies `lines` rows from `start` (counted from the bottom for a bottom-up request) into `bits` in the
-// layout `info` asks for (16, 24 or 32 bits); a null `bits` fills in the header's size fields.
+// layout `info` asks for (16, 24 or 32 bits); a null `bits` fills in the header's size fields. `dc` may
+// be null (the screen).
 int GetDIBits(HDC dc, HBITMAP bitmap, UINT start, UINT lines, void* bits, BITMAPINFO* info, UINT usage);
 
 COLORREF SetPixel(HDC dc, int x, int y, COLORREF colour);  // the colour stored; CLR_INVALID when clipped

@@ -24,6 +24,8 @@ std::mutex& GdiLock();
 std::shared_ptr<Surface>& ScreenSlot();
 // 96, or 192 when the screen is wider or taller than 479 pixels.
 int LogicalPixelsPerInch();
+// The screen's depth; 16 before a screen is named.
+int ScreenDepth();
 // A brush handle's colour (or a system colour index + 1, as window classes give it); nullopt for hollow
 // or invalid brushes.
 std::optional<COLORREF> BrushColour(HBRUSH brush);

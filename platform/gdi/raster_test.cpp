@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -369,6 +370,37 @@ TEST(DeviceCaps, PixelsPerInchFollowTheScreenSize) {
         EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), 16);
         DeleteDC(dc);
     }
+    gdi::SetScreenSurface(nullptr);
+}
+
+TEST(DeviceCaps, NullContextMeansTheScreen) {
+    struct Case {
+        std::shared_ptr<gdi::Surface> screen;
+        int bits, width, dpi;
+    };
+    const Case cases[] = {{std::make_shared<gdi::Surface>(480, 640, 24), 24, 480, 192},
+                          {std::make_shared<gdi::Surface>(240, 320, 32), 32, 240, 96},
+                          {nullptr, 16, 0, 96}};
+    for (const Case& c : cases) {
+        gdi::SetScreenSurface(c.screen);
+        EXPECT_EQ(GetDeviceCaps(nullptr, BITSPIXEL), c.bits);
+        EXPECT_EQ(GetDeviceCaps(nullptr, HORZRES), c.width);
+        EXPECT_EQ(GetDeviceCaps(nullptr, LOGPIXELSY), c.dpi);
+        HBITMAP bitmap = CreateCompatibleBitmap(nullptr, 3, 2);
+        ASSERT_NE(bitmap, nullptr) << c.bits;
+        BITMAP info{};
+        ASSERT_EQ(GetObjectW(bitmap, sizeof(info), &info), static_cast<int>(sizeof(info)));
+        EXPECT_EQ(info.bmBitsPixel, c.bits);
+        EXPECT_EQ(info.bmWidth, 3);
+        BITMAPINFO header{};
+        header.bmiHeader.biSize = kBITMAPINFOHEADERSize;
+        EXPECT_EQ(GetDIBits(nullptr, bitmap, 0, 2, nullptr, &header, DIB_RGB_COLORS), 2);
+        HDC dc = CreateCompatibleDC(nullptr);
+        EXPECT_EQ(GetDeviceCaps(dc, BITSPIXEL), c.bits);
+        DeleteDC(dc);
+        DeleteObject(bitmap);
+    }
+    EXPECT_EQ(CreateCompatibleBitmap(reinterpret_cast<HDC>(0x1234), 3, 2), nullptr);  // stale, not null
     gdi::SetScreenSurface(nullptr);
 }
 
