@@ -39,6 +39,7 @@ struct DialogCreation {
     DLGPROC procedure;
     HFONT font;
     DialogBaseUnits base;
+    bool modal;
 };
 
 bool AnswersDirectly(UINT message) {
@@ -106,6 +107,8 @@ LRESULT DialogProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam)
         if (creation) {
             state->font = creation->font;
             state->base = creation->base;
+            // From the start, so that EndDialog inside WM_INITDIALOG already ends the modal run.
+            if (creation->modal) state->modal = std::make_shared<ModalEnd>();
             SetWindowLongPtrW(dialog, DWL_DLGPROC, reinterpret_cast<LONG_PTR>(creation->procedure));
         }
         return DefWindowProcW(dialog, message, wParam, lParam);
@@ -135,8 +138,9 @@ DialogBaseUnits DialogBaseUnitsOf(HWND dialog) {
 }
 
 HWND CreateDialogFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND parent, DLGPROC procedure,
-                              LPARAM param) {
-    DialogCreation creation{procedure, FontOfPoints(t.faceName.c_str(), t.pointSize), {}};
+                              LPARAM param, DialogMode mode) {
+    DialogCreation creation{
+        procedure, FontOfPoints(t.faceName.c_str(), t.pointSize), {}, mode == DialogMode::Modal};
     creation.base = BaseUnitsOfFont(creation.font);
     // No caption bar is drawn inside a dialog: the caption belongs in the shell's top bar. A modal frame is
     // the one-pixel border of the phone's pop-ups.
@@ -187,8 +191,9 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND 
 }
 
 HWND CreateDialogWindow(LPCWSTR caption, DWORD style, DWORD exStyle, const RECT& screenRect, HWND owner,
-                        DLGPROC procedure, LPARAM param) {
-    DialogCreation creation{procedure, SystemFont(), BaseUnitsOfFont(SystemFont())};
+                        DLGPROC procedure, LPARAM param, DialogMode mode) {
+    DialogCreation creation{procedure, SystemFont(), BaseUnitsOfFont(SystemFont()),
+                            mode == DialogMode::Modal};
     HWND dialog =
         CreateWindowExW(exStyle, WC_DIALOGW, caption ? caption : u"", style & ~WS_VISIBLE, screenRect.left,
                         screenRect.top, screenRect.right - screenRect.left,
@@ -203,8 +208,10 @@ void SetDialogFocusControl(HWND dialog, HWND control) {
 }
 
 INT_PTR RunModalDialog(HWND dialog, HWND owner) {
-    auto end = std::make_shared<ModalEnd>();
-    if (DialogState* state = States().Find(dialog)) state->modal = end;
+    DialogState* state = States().Find(dialog);
+    std::shared_ptr<ModalEnd> end = state && state->modal ? state->modal : std::make_shared<ModalEnd>();
+    if (state) state->modal = end;
+    // A dialog ended while it was being made is never shown.
     if (!end->ended) RunModalWindow(dialog, ModalOwnerOf(owner), [end] { return end->ended; });
     if (IsWindow(dialog)) DestroyWindow(dialog);
     return end->ended ? end->result : IDCANCEL;
@@ -263,7 +270,7 @@ INT_PTR DialogBoxParamW(HINSTANCE instance, LPCWSTR templateName, HWND owner, DL
     DialogTemplate popup = *dialogTemplate;
     popup.style &= ~WS_CHILD;
     const HWND modalOwner = ModalOwnerOf(owner);
-    HWND dialog = CreateDialogFromTemplate(popup, instance, modalOwner, procedure, param);
+    HWND dialog = CreateDialogFromTemplate(popup, instance, modalOwner, procedure, param, DialogMode::Modal);
     if (dialog == nullptr) return -1;
     return RunModalDialog(dialog, modalOwner);
 }

@@ -18,20 +18,25 @@ inline constexpr int kDialogWindowExtra = 12;
 // Reads and parses a DIALOG resource; a missing or malformed one is reported once on standard error.
 std::optional<DialogTemplate> LoadDialogTemplate(HINSTANCE instance, LPCWSTR name);
 
+// A modal dialog (one RunModalDialog will run) takes EndDialog as its result from the moment it exists,
+// even inside WM_INITDIALOG; a modeless one is destroyed by EndDialog.
+enum class DialogMode { Modeless, Modal };
+
 // Makes the dialog window and its controls and sends WM_INITDIALOG; the window is not shown. With WS_CHILD
 // in the template's style the dialog is a child of `parent`, otherwise a pop-up owned by it. Null when a
 // control could not be made.
 HWND CreateDialogFromTemplate(const DialogTemplate& dialogTemplate, HINSTANCE instance, HWND parent,
-                              DLGPROC procedure, LPARAM param);
+                              DLGPROC procedure, LPARAM param, DialogMode mode = DialogMode::Modeless);
 
 // A dialog window without a template (message boxes, property sheets): the system font, the given styles
 // and screen rectangle; WM_INITDIALOG is sent with `param`. Not shown.
 HWND CreateDialogWindow(LPCWSTR caption, DWORD style, DWORD exStyle, const RECT& screenRect, HWND owner,
-                        DLGPROC procedure, LPARAM param);
+                        DLGPROC procedure, LPARAM param, DialogMode mode = DialogMode::Modeless);
 // The control that gets the focus when the dialog is shown or activated.
 void SetDialogFocusControl(HWND dialog, HWND control);
 // Runs a dialog modally over `owner` until EndDialog, destroys it and returns the EndDialog result
-// (IDCANCEL when it went away otherwise).
+// (IDCANCEL when it went away otherwise). A dialog made with DialogMode::Modal that was ended while it was
+// made is destroyed without being shown.
 INT_PTR RunModalDialog(HWND dialog, HWND owner);
 
 // The window that owns modal windows on behalf of `window`: its top-level window (a child cannot own).

@@ -171,6 +171,33 @@ TEST_F(DialogTest, MissingOrMalformedTemplateGivesMinusOne) {
     EXPECT_TRUE(IsWindowEnabled(parent_));
 }
 
+// Ends itself while it is being made; a modal loop, should one run, would end it with 42 instead.
+INT_PTR EndsAtOnceProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
+    switch (message) {
+        case WM_INITDIALOG:
+            gSeen.dialog = dialog;
+            PostMessageW(dialog, WM_APP, 0, 0);
+            EndDialog(dialog, 7);
+            return TRUE;
+        case WM_SHOWWINDOW:
+            if (wParam) gSeen.commands.push_back(0x5);  // shown
+            return FALSE;
+        case WM_APP: EndDialog(dialog, 42); return TRUE;
+        default: return FALSE;
+    }
+}
+
+TEST_F(DialogTest, EndingInsideInitDialogAnswersTheResultWithoutShowing) {
+    EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(140), parent_, EndsAtOnceProcedure, 0), 7);
+    EXPECT_TRUE(gSeen.commands.empty());
+    EXPECT_NE(gSeen.dialog, nullptr);
+    EXPECT_FALSE(IsWindow(gSeen.dialog));
+    EXPECT_TRUE(IsWindowEnabled(parent_));
+    // A modeless dialog ended while it is made is simply gone.
+    EXPECT_EQ(CreateDialogParamW(nullptr, MAKEINTRESOURCEW(140), parent_, EndsAtOnceProcedure, 0), nullptr);
+    Pump();
+}
+
 INT_PTR FormProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     if (message == WM_COMMAND) gSeen.commands.push_back(HIWORD(wParam) == EN_CHANGE ? 0xEC : LOWORD(wParam));
     (void)dialog;
