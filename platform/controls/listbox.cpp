@@ -244,8 +244,9 @@ LRESULT OnKeyDown(HWND window, ListBoxState& state, WPARAM key) {
         case VK_DOWN: target = from < 0 ? 0 : from + 1; break;
         case VK_HOME: target = 0; break;
         case VK_END: target = count - 1; break;
-        case VK_PRIOR: target = from - page + 1; break;
-        case VK_NEXT: target = from + page - 1; break;
+        // A page further, keeping one row in view; at least one row when a page holds a single row.
+        case VK_PRIOR: target = from - std::max(page - 1, 1); break;
+        case VK_NEXT: target = from + std::max(page - 1, 1); break;
         default: return 0;
     }
     Select(window, state, std::clamp(target, 0, count - 1), true);

@@ -88,6 +88,21 @@ TEST_F(ListBoxTest, SelectionScrollsIntoViewAndKeysStopAtTheEnds) {
     EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
 }
 
+TEST_F(ListBoxTest, PageKeysMoveAtLeastOneRowWhenAPageHoldsOneRow) {
+    rowHeight_ = 70;  // one whole row on a page of 100
+    HWND list = MakeList(100);
+    for (int i = 0; i < 4; ++i) SendMessageW(list, LB_ADDSTRING, 0, i);
+    SendMessageW(list, LB_SETCURSEL, 0, 0);
+    SetFocus(list);
+    const std::pair<BYTE, int> steps[] = {
+        {VK_NEXT, 1}, {VK_NEXT, 2}, {VK_PRIOR, 1}, {VK_PRIOR, 0}, {VK_PRIOR, 0}};
+    for (const auto& [key, selected] : steps) {
+        Press(key);
+        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), selected) << "key " << int(key);
+        EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), selected) << "key " << int(key);
+    }
+}
+
 class ProgressTest : public ControlsTest {};
 
 TEST_F(ProgressTest, FillsTheShareOfTheRangeInTheHighlightColour) {
