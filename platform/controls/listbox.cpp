@@ -104,6 +104,16 @@ int RowsOnPage(const ListBoxState& state, int top, int rowsHeight) {
     return std::max(rows, 1);
 }
 
+// Rows wholly shown on a page that ends with `bottom` (at least one).
+int RowsEndingAt(const ListBoxState& state, int bottom, int rowsHeight) {
+    long long height = 0;
+    int rows = 0;
+    for (int i = bottom; i >= 0 && height + state.items[i].height <= rowsHeight; --i, ++rows) {
+        height += state.items[i].height;
+    }
+    return std::max(rows, 1);
+}
+
 int RowsHeight(const Layout& layout) {
     return layout.rows.bottom - layout.rows.top;
 }
@@ -237,16 +247,26 @@ LRESULT OnKeyDown(HWND window, ListBoxState& state, WPARAM key) {
     const int count = ItemCount(state);
     if (count == 0) return 0;
     const int from = state.selected;
-    const int page = RowsOnPage(state, state.top, RowsHeight(LayOut(window, state)));
+    const int rowsHeight = RowsHeight(LayOut(window, state));
+    const int bottom = std::min(state.top + RowsOnPage(state, state.top, rowsHeight) - 1, count - 1);
     int target = -1;
     switch (key) {
         case VK_UP: target = from < 0 ? 0 : from - 1; break;
         case VK_DOWN: target = from < 0 ? 0 : from + 1; break;
         case VK_HOME: target = 0; break;
         case VK_END: target = count - 1; break;
-        // A page further, keeping one row in view; at least one row when a page holds a single row.
-        case VK_PRIOR: target = from - std::max(page - 1, 1); break;
-        case VK_NEXT: target = from + std::max(page - 1, 1); break;
+        // As in the list view: the page's first (last) row, and from there a page further, keeping one row
+        // in view and moving at least one.
+        case VK_PRIOR:
+            target = (from < 0 || from > state.top)
+                         ? state.top
+                         : from - std::max(RowsEndingAt(state, from, rowsHeight) - 1, 1);
+            break;
+        case VK_NEXT:
+            target = (from < 0 || from < bottom)
+                         ? bottom
+                         : from + std::max(RowsOnPage(state, from, rowsHeight) - 1, 1);
+            break;
         default: return 0;
     }
     Select(window, state, std::clamp(target, 0, count - 1), true);

@@ -103,6 +103,31 @@ TEST_F(ListBoxTest, PageKeysMoveAtLeastOneRowWhenAPageHoldsOneRow) {
     }
 }
 
+TEST_F(ListBoxTest, PageKeysGoToThePagesEdgeFirstAsTheListViewDoes) {
+    HWND list = MakeList(100);  // 5 rows of 20 on a page
+    for (int i = 0; i < 12; ++i) SendMessageW(list, LB_ADDSTRING, 0, i);
+    SetFocus(list);
+    struct Step {
+        BYTE key;
+        int selected;
+        int top;
+    };
+    const Step steps[] = {
+        {VK_NEXT, 4, 0},  {VK_NEXT, 8, 4}, {VK_UP, 7, 4},   {VK_PRIOR, 4, 4},
+        {VK_PRIOR, 0, 0}, {VK_DOWN, 1, 0}, {VK_NEXT, 4, 0}, {VK_END, 11, 7},
+    };
+    for (const Step& step : steps) {
+        Press(step.key);
+        EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), step.selected) << "key " << int(step.key);
+        EXPECT_EQ(SendMessageW(list, LB_GETTOPINDEX, 0, 0), step.top) << "key " << int(step.key);
+    }
+    // From no selection, Page Up goes to the top row shown.
+    SendMessageW(list, LB_SETCURSEL, static_cast<WPARAM>(-1), 0);
+    SendMessageW(list, LB_SETTOPINDEX, 3, 0);
+    Press(VK_PRIOR);
+    EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), 3);
+}
+
 class ProgressTest : public ControlsTest {};
 
 TEST_F(ProgressTest, FillsTheShareOfTheRangeInTheHighlightColour) {
