@@ -13,6 +13,7 @@
 #include "platform/controls/controls_test_support.h"
 #include "platform/controls/messagebox.h"
 #include "platform/controls/propsheet.h"
+#include "platform/device/shell_chrome.h"
 #include "platform/resources/resources.h"
 
 namespace controls_test {
@@ -99,9 +100,13 @@ struct SheetLog {
     HWND sheet = nullptr;
     bool foundByName = false;
     std::vector<RECT> tabRuns;
+    HWND parent = nullptr;  // hears WM_APP once the sheet has done what gDrive asked
 };
 SheetLog gLog;
 std::vector<UINT> gDrive;  // what the sheet callback posts once the sheet exists
+constexpr UINT kTellParent = 0;
+int gPressWhileMade =
+    -1;  // a button the first page presses while it is made  // in gDrive: WM_APP to the test's parent
 
 INT_PTR PageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
     const int index = static_cast<int>(GetWindowLongPtrW(page, DWL_USER));
@@ -139,7 +144,9 @@ int SheetCallback(HWND sheet, UINT message, LPARAM) {
         gLog.sheet = sheet;
         gLog.foundByName = FindWindowW(u"Dialog", u"Jvk (Option)") == sheet;
         for (const UINT command : gDrive) {
-            if (command == PSM_SETCURSEL) {
+            if (command == kTellParent) {
+                PostMessageW(gLog.parent, WM_APP, 0, 0);
+            } else if (command == PSM_SETCURSEL) {
                 PostMessageW(sheet, PSM_SETCURSEL, 2, 0);
             } else {
                 PostMessageW(sheet, command == IDOK ? WM_COMMAND : WM_CLOSE, IDOK, 0);
@@ -162,6 +169,7 @@ protected:
 
     INT_PTR RunOptionsSheet(std::vector<UINT> drive) {
         gDrive = std::move(drive);
+        gLog.parent = parent_;
         HPROPSHEETPAGE pages[3];
         for (int i = 0; i < 3; ++i) {
             PROPSHEETPAGEW page{};
@@ -196,6 +204,26 @@ TEST_F(PropertySheetTest, OkAppliesOnlyThePagesThatWereShown) {
     // The callback's answer asked for the phone's sheet: the tabs run along the bottom.
     ASSERT_EQ(gLog.tabRuns.size(), 1u);
     EXPECT_GT(gLog.tabRuns[0].top, 240);
+}
+
+TEST_F(PropertySheetTest, TheTopBarsOkAppliesTheMadePagesAndCloses) {
+    ASSERT_TRUE(CreateShellChrome());
+    std::vector<RECT> okRuns;
+    whenPosted_ = [&] {
+        UpdateWindow(ShellTopBar());
+        okRuns = RunsOf(u"ok");
+        const int bar = TopBarHeight();
+        PostDeviceStylus(240 - bar / 2, bar / 2, StylusAction::Down);
+        PostDeviceStylus(240 - bar / 2, bar / 2, StylusAction::Up);
+    };
+    EXPECT_EQ(RunOptionsSheet({PSM_SETCURSEL, kTellParent}), 1);
+    DestroyShellChrome();
+    const std::vector<std::string> expected = {"callback 3", "callback 2", "init 0",  "callback 1", "init 2",
+                                               "apply 0",    "ok 0",       "apply 2", "ok 2"};
+    EXPECT_EQ(gLog.lines, expected);
+    ASSERT_EQ(okRuns.size(), 1u);
+    EXPECT_LT(okRuns[0].top, TopBarHeight());
+    EXPECT_FALSE(IsWindow(gLog.sheet));
 }
 
 TEST_F(PropertySheetTest, ClosingCancelsWithoutApplying) {
