@@ -115,6 +115,7 @@ INT_PTR PageProcedure(HWND page, UINT message, WPARAM wParam, LPARAM lParam) {
             const auto* record = reinterpret_cast<const PROPSHEETPAGEW*>(lParam);
             SetWindowLongPtrW(page, DWL_USER, record->lParam);
             gLog.lines.push_back("init " + std::to_string(record->lParam));
+            if (gPressWhileMade >= 0) SendMessageW(GetParent(page), PSM_PRESSBUTTON, gPressWhileMade, 0);
             return TRUE;
         }
         case WM_NOTIFY: {
@@ -165,6 +166,7 @@ protected:
                              std::strlen(kPages[i]));
         }
         gLog = SheetLog{};
+        gPressWhileMade = -1;
     }
 
     INT_PTR RunOptionsSheet(std::vector<UINT> drive) {
@@ -224,6 +226,16 @@ TEST_F(PropertySheetTest, TheTopBarsOkAppliesTheMadePagesAndCloses) {
     ASSERT_EQ(okRuns.size(), 1u);
     EXPECT_LT(okRuns[0].top, TopBarHeight());
     EXPECT_FALSE(IsWindow(gLog.sheet));
+}
+
+TEST_F(PropertySheetTest, AButtonPressedWhileTheFirstPageIsMadeEndsTheSheetWithItsAnswer) {
+    for (const auto& [button, answer] : {std::pair{PSBTN_OK, 1}, std::pair{PSBTN_CANCEL, 0}}) {
+        gLog = SheetLog{};
+        gPressWhileMade = button;
+        EXPECT_EQ(RunOptionsSheet({}), answer) << button;
+        EXPECT_FALSE(IsWindow(gLog.sheet));
+        EXPECT_TRUE(IsWindowEnabled(parent_));
+    }
 }
 
 TEST_F(PropertySheetTest, ClosingCancelsWithoutApplying) {

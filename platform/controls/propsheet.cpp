@@ -329,8 +329,9 @@ INT_PTR PropertySheetW(const PROPSHEETHEADERW* header) {
         style |= WS_BORDER;
     }
     const HWND owner = ModalOwnerOf(header->hwndParent);
+    // Modal from the start: a page may press OK or Cancel while it is made.
     HWND sheet = CreateDialogWindow(header->pszCaption, style, WS_EX_CAPTIONOKBTN, onScreen, owner,
-                                    SheetProcedure, reinterpret_cast<LPARAM>(&state));
+                                    SheetProcedure, reinterpret_cast<LPARAM>(&state), DialogMode::Modal);
     if (sheet == nullptr) return -1;
     const int start = static_cast<int>(std::min<UINT>(header->nStartPage, header->nPages - 1));
     if (!ShowPage(sheet, state, start)) ShowPage(sheet, state, 0);
