@@ -20,7 +20,12 @@ case "$mode" in
       ctest --test-dir "$root/build-asan" -j "$jobs" --output-on-failure --timeout 900
     ;;
   --thread)
-    "$root/scripts/build.sh" "$root/build-tsan" -DCMAKE_BUILD_TYPE=Debug -DJVK_SANITIZE=thread -DJVK_BENCH=OFF
+    # Only the programs of the threaded tests are built: they are all this build runs.
+    dir="$root/build-tsan"
+    cmake -S "$root" -B "$dir" -DJVK_WERROR=ON -DCMAKE_BUILD_TYPE=Debug -DJVK_SANITIZE=thread -DJVK_BENCH=OFF \
+      > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
+    mapfile -t targets < <(ctest --test-dir "$dir" -N -L threads | sed -n 's/^ *Test *#[0-9]*: *//p')
+    ((${#targets[@]})) && cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
     TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
       ctest --test-dir "$root/build-tsan" -j "$jobs" -L threads --output-on-failure --timeout 900
     ;;
