@@ -7,6 +7,7 @@
 #include "platform/gdi/objects.h"
 #include "platform/gdi/pixels.h"
 #include "platform/gdi/raster.h"
+#include "platform/gdi/text_render.h"
 
 using namespace gdi;
 
@@ -59,24 +60,22 @@ std::vector<RECT> Pieces(DeviceContext& dc, const RECT& area) {
 }
 
 // Takes away the text under the pieces, then lays down the source runs under `sourceArea`, moved by
-// (dx, dy) and cut to the pieces; a run keeps its whole text however much of it arrives.
+// (dx, dy) and cut to the pieces; a run keeps its whole text however much of it arrives, and arrives only
+// where it was visible in the source.
 void CarryTextRuns(const std::vector<TextRun>& sourceRuns, const RECT& sourceArea, int dx, int dy,
                    Surface& destination, const std::vector<RECT>& pieces) {
     for (const RECT& piece : pieces) destination.ForgetTextUnder(piece);
     for (const TextRun& run : sourceRuns) {
-        const RECT inside = Intersection(run.rect, sourceArea);
-        if (IsEmptyRect(inside)) continue;
-        const RECT moved{inside.left + dx, inside.top + dy, inside.right + dx, inside.bottom + dy};
-        RECT bounds{0, 0, 0, 0};
-        for (const RECT& piece : pieces) {
-            const RECT part = Intersection(piece, moved);
-            if (IsEmptyRect(part)) continue;
-            bounds = IsEmptyRect(bounds)
-                         ? part
-                         : RECT{std::min(bounds.left, part.left), std::min(bounds.top, part.top),
-                                std::max(bounds.right, part.right), std::max(bounds.bottom, part.bottom)};
+        if (!Overlaps(run.rect, sourceArea)) continue;
+        const std::vector<RECT> visible = run.pieces.empty() ? std::vector<RECT>{run.rect} : run.pieces;
+        std::vector<RECT> arrived;
+        for (const RECT& from : visible) {
+            const RECT inside = Intersection(from, sourceArea);
+            if (IsEmptyRect(inside)) continue;
+            const RECT moved{inside.left + dx, inside.top + dy, inside.right + dx, inside.bottom + dy};
+            for (const RECT& piece : ClipTo(pieces, moved)) arrived.push_back(piece);
         }
-        if (!IsEmptyRect(bounds)) destination.TextRuns().push_back(TextRun{run.text, bounds});
+        destination.AddTextRun(run.text, arrived);
     }
 }
 

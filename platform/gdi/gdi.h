@@ -7,9 +7,11 @@
 // edges, a line leaves out its end point.
 //
 // Text runs: text drawn by ExtTextOutW and DrawTextW is recorded on its surface, one run a line, with the
-// line's cell cut to the clip. Any drawing that touches a run's rectangle takes the whole run away; a
-// block transfer carries the runs of its source rectangle along to the destination (a stretched one
-// does not). The calls are thread-safe: one lock guards all of them.
+// line's cell cut to the clip. Any drawing that touches a visible part of a run takes the whole run away;
+// drawing only ever touches what the context's clip lets it, so a parent's drawing leaves its children's
+// text alone, and a run partly hidden by the clip is not taken away by drawing over its hidden part. A
+// block transfer carries the runs of its source rectangle along to the destination, only where they were
+// visible (a stretched one does not). The calls are thread-safe: one lock guards all of them.
 #pragma once
 
 #include "platform/base/types.h"

@@ -87,7 +87,6 @@ void DrawLine(DeviceContext& dc, Surface& surface, POINT from, POINT to) {
     const int stepY = from.y < to.y ? 1 : -1;
     const int steps = std::max(dx, dy);
     const int half = (pen.width - 1) / 2;
-    RECT touched{INT32_MAX, INT32_MAX, INT32_MIN, INT32_MIN};
     int x = from.x;
     int y = from.y;
     int error = (dx > dy ? dx : -dy) / 2;
@@ -99,8 +98,8 @@ void DrawLine(DeviceContext& dc, Surface& surface, POINT from, POINT to) {
                 const RECT piece = Intersection(c, dot);
                 if (IsEmptyRect(piece)) continue;
                 FillSurfaceRect(surface, piece, pen.colour);
-                touched = RECT{std::min(touched.left, piece.left), std::min(touched.top, piece.top),
-                               std::max(touched.right, piece.right), std::max(touched.bottom, piece.bottom)};
+                // Each dot on its own: the line's bounds may take in pixels the clip keeps it off.
+                surface.ForgetTextUnder(piece);
             }
         }
         const int before = error;
@@ -113,7 +112,6 @@ void DrawLine(DeviceContext& dc, Surface& surface, POINT from, POINT to) {
             y += stepY;
         }
     }
-    if (!IsEmptyRect(touched)) surface.ForgetTextUnder(touched);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <mutex>
+#include <utility>
 
 #include "platform/gdi/objects.h"
 #include "platform/gdi/pixels.h"
@@ -37,10 +38,37 @@ void Surface::SetPixelAt(int x, int y, COLORREF colour) {
     StorePixel(Row(y) + static_cast<std::size_t>(x) * (bitsPerPixel_ / 8), colour, bitsPerPixel_);
 }
 
-// A run any part of which is covered goes entirely: what is left of it is no longer readable text.
+bool TextRun::LiesUnder(const RECT& area) const {
+    if (!Overlaps(rect, area)) return false;
+    return pieces.empty() || std::any_of(pieces.begin(), pieces.end(),
+                                         [&](const RECT& piece) { return Overlaps(piece, area); });
+}
+
+// A run any visible part of which is covered goes entirely: what is left of it is no longer readable text.
+// What the clip hid of it was never drawn, so drawing there leaves it alone.
 void Surface::ForgetTextUnder(const RECT& area) {
     if (runs_.empty() || IsEmptyRect(area)) return;
-    std::erase_if(runs_, [&](const TextRun& run) { return Overlaps(run.rect, area); });
+    std::erase_if(runs_, [&](const TextRun& run) { return run.LiesUnder(area); });
+}
+
+void Surface::AddTextRun(std::u16string text, const std::vector<RECT>& pieces) {
+    TextRun run{std::move(text), RECT{0, 0, 0, 0}};
+    for (const RECT& piece : pieces) {
+        if (IsEmptyRect(piece)) continue;
+        run.rect = run.pieces.empty()
+                       ? piece
+                       : RECT{std::min(run.rect.left, piece.left), std::min(run.rect.top, piece.top),
+                              std::max(run.rect.right, piece.right), std::max(run.rect.bottom, piece.bottom)};
+        run.pieces.push_back(piece);
+    }
+    if (run.pieces.empty()) return;
+    // One piece, or pieces that fill their bounds, need no list.
+    long long covered = 0;
+    for (const RECT& piece : run.pieces)
+        covered += static_cast<long long>(piece.right - piece.left) * (piece.bottom - piece.top);
+    if (covered == static_cast<long long>(run.rect.right - run.rect.left) * (run.rect.bottom - run.rect.top))
+        run.pieces.clear();
+    runs_.push_back(std::move(run));
 }
 
 void SetScreenSurface(std::shared_ptr<Surface> screen) {

@@ -17,7 +17,13 @@ namespace gdi {
 
 struct TextRun {
     std::u16string text;
-    RECT rect;  // in surface pixels
+    RECT rect;  // in surface pixels: the bounds of what is visible of the run
+    // When the clip cut the run into several visible pieces (all inside rect), those pieces: only drawing
+    // over them touches the run. Empty: the run is all of rect.
+    std::vector<RECT> pieces = {};
+
+    // Whether drawing over `area` (surface pixels) touches the run's visible pixels.
+    bool LiesUnder(const RECT& area) const;
 };
 
 // How the rows lie in memory. A bottom-up surface keeps its bottom row first, as a section of positive
@@ -44,8 +50,11 @@ public:
 
     std::vector<TextRun>& TextRuns() { return runs_; }
     const std::vector<TextRun>& TextRuns() const { return runs_; }
-    // Takes away every run any part of which lies under `area` (surface pixels).
+    // Takes away every run any visible part of which lies under `area` (surface pixels).
     void ForgetTextUnder(const RECT& area);
+    // Records a run of `text` visible in `pieces` (surface pixels; empty ones are left out); nothing when
+    // none is left.
+    void AddTextRun(std::u16string text, const std::vector<RECT>& pieces);
 
 private:
     std::ptrdiff_t RowOffset(int y) const { return firstRow_ + static_cast<std::ptrdiff_t>(y) * rowStep_; }

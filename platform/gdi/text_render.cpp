@@ -112,17 +112,10 @@ std::vector<RECT> ClipTo(const std::vector<RECT>& clip, const RECT& area) {
 
 void RecordTextRun(Surface& surface, std::u16string_view text, const RECT& cell,
                    const std::vector<RECT>& clip) {
-    RECT bounds{0, 0, 0, 0};
-    for (const RECT& piece : ClipTo(clip, cell)) {
-        surface.ForgetTextUnder(piece);
-        bounds = IsEmptyRect(bounds)
-                     ? piece
-                     : RECT{std::min(bounds.left, piece.left), std::min(bounds.top, piece.top),
-                            std::max(bounds.right, piece.right), std::max(bounds.bottom, piece.bottom)};
-    }
+    const std::vector<RECT> pieces = ClipTo(clip, cell);
+    for (const RECT& piece : pieces) surface.ForgetTextUnder(piece);
     const bool blank = std::all_of(text.begin(), text.end(), [](char16_t c) { return c <= u' '; });
-    if (blank || IsEmptyRect(bounds)) return;
-    surface.TextRuns().push_back(TextRun{std::u16string(text), bounds});
+    if (!blank) surface.AddTextRun(std::u16string(text), pieces);
 }
 
 }  // namespace gdi

@@ -20,8 +20,8 @@ int Sum(const std::vector<int>& advances);
 void RenderTextLine(Surface& surface, FontFace& face, int x, int y, std::u16string_view text,
                     const std::vector<int>& advances, const std::vector<RECT>& clip, COLORREF colour);
 
-// Replaces whatever text lay under `cell` (within `clip`) with a run of `text` whose rectangle is the cell
-// cut to the clip; nothing is recorded when none of the cell is visible or the text is empty.
+// Replaces whatever text lay under `cell` (within `clip`) with a run of `text` visible where the cell meets
+// the clip; nothing is recorded when none of the cell is visible or the text is blank.
 void RecordTextRun(Surface& surface, std::u16string_view text, const RECT& cell,
                    const std::vector<RECT>& clip);
 
