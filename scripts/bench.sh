@@ -9,9 +9,9 @@ filter=${1:-.}
 repetitions=${JVK_BENCH_REPETITIONS:-9}
 printf '%-60s %14s %14s\n' "benchmark" "median" "cpu median"
 find "$root/build-release/bench" -type f -executable -name '*_bench' | sort | while read -r program; do
+  # The console table: NAME_median TIME UNIT CPU UNIT ITERATIONS [COUNTERS...]
   "$program" --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" \
-    --benchmark_report_aggregates_only=true --benchmark_format=csv 2>/dev/null |
-    awk -F, '$1 ~ /_median"?$/ {
-      name=$1; gsub(/"/, "", name); sub(/_median$/, "", name);
-      printf "%-60s %11.3f %s %11.3f %s\n", name, $3, $5, $4, $5 }'
+    --benchmark_report_aggregates_only=true --benchmark_color=false 2>/dev/null |
+    awk '$1 ~ /_median$/ { name=$1; sub(/_median$/, "", name);
+      printf "%-60s %11.3f %-2s %11.3f %s\n", name, $2, $3, $4, $5 }'
 done
