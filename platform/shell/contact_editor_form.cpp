@@ -299,9 +299,6 @@ HRESULT RunContactEditorForm(HWND parent, ContactFields& fields) {
     const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
     if (ownerWasEnabled) EnableWindow(owner, FALSE);
     ShowWindow(window, SW_SHOW);
-    // Boxes placed while the form was hidden are drawn once it shows.
-    for (HWND child : form.labels) InvalidateRect(child, nullptr, TRUE);
-    for (HWND child : form.edits) InvalidateRect(child, nullptr, TRUE);
     SetForegroundWindow(window);
     FocusRow(window, form, 0);
     RunModalLoop(

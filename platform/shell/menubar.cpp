@@ -36,7 +36,8 @@ struct Bar {
     std::vector<Button> buttons;
     bool sipButton = true;
     COLORREF background = 0;
-    int pressed = -1;  // button index under the stylus, 2 for the input panel's button
+    int pressed = -1;            // button index under the stylus, 2 for the input panel's button
+    bool hiddenByOwner = false;  // shown again when the owner is
 };
 
 Bar* BarOf(HWND window) {
@@ -169,6 +170,16 @@ LRESULT BarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             return 0;
         }
         case kSoftKeyMessage: Press(window, *bar, wParam); return 0;
+        case WM_SHOWWINDOW:
+            // The bar belongs to its owner's screen: it goes when the owner hides and comes back with it.
+            if (lParam == SW_PARENTCLOSING && IsWindowVisible(window)) {
+                bar->hiddenByOwner = true;
+                ShowWindow(window, SW_HIDE);
+            } else if (lParam == SW_PARENTOPENING && bar->hiddenByOwner) {
+                bar->hiddenByOwner = false;
+                ShowWindow(window, SW_SHOWNA);
+            }
+            return 0;
         case WM_SETTINGCHANGE: InvalidateRect(window, nullptr, FALSE); return 0;
         case SHCMBM_GETSUBMENU:
             for (const Button& button : bar->buttons) {

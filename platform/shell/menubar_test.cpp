@@ -203,6 +203,36 @@ TEST_F(MenuBarTest, soft_keys_go_to_the_foreground_windows_bar_only) {
     EXPECT_TRUE(RouteSoftKey(VK_F1, false));
 }
 
+TEST_F(MenuBarTest, device_soft_keys_press_the_foreground_windows_bar) {
+    MakeBar(9103);
+    Key(VK_F1);
+    Pump();
+    EXPECT_EQ(commands_, std::vector<UINT>{49998});
+    commands_.clear();
+    WithPopup([] { Key(VK_F2); }, {[] { Key(VK_DOWN); }, [] { Key(VK_RETURN); }});
+    Pump();
+    EXPECT_EQ(commands_, std::vector<UINT>{32862});
+}
+
+TEST_F(MenuBarTest, bar_hides_with_its_owner_and_comes_back_with_it) {
+    HWND bar = MakeBar(9103);
+    HWND hiddenBar = MakeBar(9103, SHCMBF_HIDDEN);
+    ShowWindow(owner_, SW_HIDE);
+    Pump();
+    EXPECT_FALSE(IsWindowVisible(bar));
+    EXPECT_FALSE(Shows(u"Jump"));
+    EXPECT_FALSE(RouteSoftKey(VK_F1, false)) << "no soft keys for a hidden owner's bar";
+    ShowWindow(owner_, SW_SHOW);
+    SetForegroundWindow(owner_);
+    Pump();
+    EXPECT_TRUE(IsWindowVisible(bar));
+    EXPECT_FALSE(IsWindowVisible(hiddenBar)) << "a bar the program keeps hidden stays hidden";
+    EXPECT_TRUE(Shows(u"Jump"));
+    Key(VK_F1);
+    Pump();
+    EXPECT_EQ(commands_, std::vector<UINT>{49998});
+}
+
 TEST_F(MenuBarTest, bad_records_and_resources_make_no_bar) {
     struct Case {
         DWORD size;

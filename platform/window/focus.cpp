@@ -34,7 +34,7 @@ void RaiseWithOwnedLocked(Window& top) {
         }
     }
     std::vector<Window*> orderBefore = s.desktop->children;
-    for (Window* w : group) before.Add(VisibleRegionLocked(*w, false));
+    for (Window* w : group) before.Add(ScreenAreaLocked(*w));
     // Place from the bottom of the group up: the owner first, then each owned window above it.
     std::vector<Window*> owned(group.begin() + 1, group.end());
     std::stable_sort(owned.begin(), owned.end(), [&](Window* a, Window* b) {
@@ -45,7 +45,7 @@ void RaiseWithOwnedLocked(Window& top) {
     for (Window* w : owned) PlaceInZOrderLocked(*w, HWND_TOP);
     if (s.desktop->children != orderBefore) {
         // What each raised window covered before, and what it covers now (newly shown parts included).
-        for (Window* w : group) before.Add(VisibleRegionLocked(*w, false));
+        for (Window* w : group) before.Add(ScreenAreaLocked(*w));
         InvalidateScreenAreaLocked(before);
     }
 }

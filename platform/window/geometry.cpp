@@ -1,5 +1,6 @@
 // Position, size, visibility and z-order of windows, and the coordinate conversions.
 #include <algorithm>
+#include <vector>
 
 #include "platform/window/remote_windows.h"
 #include "platform/window/screen.h"
@@ -22,7 +23,8 @@ BOOL SetWindowPosOnOwner(HWND handle, HWND insertAfter, int x, int y, int width,
         window = FindQuietLocked(handle);
         if (!window) return FALSE;
     }
-    Region before = VisibleRegionLocked(*window, false);
+    // The children's area counts too: they move, show and hide with the window.
+    Region before = ScreenAreaLocked(*window);
     RECT old = window->rect;
     RECT next = old;
     if (!(flags & SWP_NOMOVE)) next = RectOffset(next, x - old.left, y - old.top);
@@ -45,7 +47,7 @@ BOOL SetWindowPosOnOwner(HWND handle, HWND insertAfter, int x, int y, int width,
                        (next.bottom - next.top) != (old.bottom - old.top);
     if (!(flags & SWP_NOREDRAW) &&
         (moved || sized || reordered || show || hide || (flags & SWP_FRAMECHANGED))) {
-        Region after = VisibleRegionLocked(*window, false);
+        Region after = ScreenAreaLocked(*window);
         before.Add(after);
         InvalidateScreenAreaLocked(before);
     }
@@ -54,6 +56,13 @@ BOOL SetWindowPosOnOwner(HWND handle, HWND insertAfter, int x, int y, int width,
                           !(window->exStyle & WS_EX_NOACTIVATE) && !window->bottomLayer && s.active != handle;
     const bool wasActive = s.active == handle;
     if (topLevel && (show || hide)) NotifyShellLocked();
+    std::vector<HWND> owned;  // told that their owner hid (those shown) or showed again (those hidden)
+    if (topLevel && (show || hide)) {
+        for (const Window* top : s.desktop->children) {
+            if (top->owner == window && ((top->style & WS_VISIBLE) != 0) == hide)
+                owned.push_back(top->handle);
+        }
+    }
 
     WINDOWPOS position{handle,
                        insertAfter,
@@ -66,6 +75,9 @@ BOOL SetWindowPosOnOwner(HWND handle, HWND insertAfter, int x, int y, int width,
         CallProcedureUnlocked(lock, handle, WM_WINDOWPOSCHANGED, 0, reinterpret_cast<LPARAM>(&position));
     }
     lock.unlock();
+    for (HWND w : owned) {
+        SendMessageW(w, WM_SHOWWINDOW, show ? TRUE : FALSE, show ? SW_PARENTOPENING : SW_PARENTCLOSING);
+    }
     if (hide) {
         if (wasActive) ActivateNextUnlocked(handle);
         DropFocusFromUnlocked(handle);

@@ -1,6 +1,8 @@
 // Device input: the raw queue that the SDL window, the script and keybd_event fill, and its routing into
 // messages when the owning thread looks at its queue (so focus and capture are those of that moment).
 #include <atomic>
+#include <functional>
+#include <memory>
 
 #include "platform/base/clock.h"
 #include "platform/window/input.h"
@@ -15,6 +17,10 @@ constexpr DWORD kDoubleTapTime = 500;
 constexpr int kDoubleTapDistance = 4;
 
 std::atomic<DWORD> tapAndHoldTime{500};
+
+using SoftKeyRouter = std::function<bool(BYTE, bool)>;
+// Guarded by the state's mutex; never destroyed, as the state is not, so late threads stay safe.
+std::shared_ptr<const SoftKeyRouter>& softKeyRouter = *new std::shared_ptr<const SoftKeyRouter>;
 
 struct LastTap {
     HWND window = nullptr;
@@ -73,6 +79,7 @@ bool TakeInputLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, con
     State& s = S();
     while (!s.input.empty()) {
         RawInput input = s.input.front();
+        if (input.softKeyOffering) return false;  // the offering thread wakes everyone when it is done
         HWND target = input.kind == RawInput::Kind::Stylus ? StylusTargetLocked(input) : KeyTargetLocked();
         Window* window = FindQuietLocked(target);
         if (!window) {
@@ -120,6 +127,25 @@ bool TakeInputLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, con
             }
         }
         if (!filter.Matches(m.message) || !FilterMatchesWindowLocked(filter, target)) return false;
+        if (input.kind == RawInput::Kind::Key && (input.virtualKey == VK_F1 || input.virtualKey == VK_F2) &&
+            !input.softKeyOffered && softKeyRouter) {
+            // Only pushes happen at the back meanwhile, and nobody takes a key being offered, so the key is
+            // still at the front when the router answers.
+            s.input.front().softKeyOffering = true;
+            const std::shared_ptr<const SoftKeyRouter> router = softKeyRouter;
+            lock.unlock();
+            const bool taken = (*router)(input.virtualKey, input.keyUp);
+            lock.lock();
+            if (taken) {
+                s.input.pop_front();
+                s.keyDown[input.virtualKey] = input.keyUp ? 0 : 1;
+            } else {
+                s.input.front().softKeyOffering = false;
+                s.input.front().softKeyOffered = true;
+            }
+            WakeAllLocked();
+            continue;
+        }
         if (!remove) {
             *message = m;
             return true;
@@ -185,6 +211,11 @@ void PostDeviceStylus(int x, int y, StylusAction action) {
     input.y = y;
     input.action = action;
     Push(input);
+}
+
+void SetSoftKeyRouter(std::function<bool(BYTE virtualKey, bool keyUp)> router) {
+    std::lock_guard<std::mutex> lock(S().mutex);
+    softKeyRouter = router ? std::make_shared<const SoftKeyRouter>(std::move(router)) : nullptr;
 }
 
 void SetTapAndHoldTime(DWORD milliseconds) {

@@ -5,6 +5,8 @@
 // any thread.
 #pragma once
 
+#include <functional>
+
 #include "platform/base/types.h"
 
 enum class StylusAction { Down, Move, Up };
@@ -28,3 +30,9 @@ void PostDeviceStylus(int x, int y, StylusAction action);
 // `hold` waits it out. 500 ms unless set.
 void SetTapAndHoldTime(DWORD milliseconds);
 DWORD TapAndHoldTime();
+
+// The soft keys' way to the shell's menu bars, which the window manager does not know: VK_F1 and VK_F2 are
+// offered to the router (on the thread about to take them, outside the window manager's lock) before they
+// are routed; a true answer means the shell took the key and it is dropped. An empty router routes every key
+// as usual.
+void SetSoftKeyRouter(std::function<bool(BYTE virtualKey, bool keyUp)> router);

@@ -51,6 +51,30 @@ TEST_F(Input, without_focus_keys_go_to_the_active_window) {
     EXPECT_EQ(GetActiveWindow(), top);
 }
 
+TEST_F(Input, soft_keys_go_to_the_router_first_and_those_it_takes_are_dropped) {
+    HWND top = Make(u"T", WS_VISIBLE, 0, 26, 240, 294);
+    SetFocus(top);
+    Pump();
+    Log().clear();
+    std::vector<std::string> offered;
+    SetSoftKeyRouter([&](BYTE key, bool keyUp) {
+        offered.push_back(std::to_string(key) + (keyUp ? " up" : " down"));
+        // The router may use the window manager: its lock is not held.
+        EXPECT_EQ(GetForegroundWindow(), top);
+        return key == VK_F1;
+    });
+    for (BYTE key : {BYTE{VK_F1}, BYTE{VK_F2}, BYTE{'A'}}) {
+        PostDeviceKeyEvent(key, false);
+        PostDeviceKeyEvent(key, true);
+    }
+    Pump();
+    SetSoftKeyRouter(nullptr);
+    EXPECT_THAT(offered, ElementsAre("112 down", "112 up", "113 down", "113 up"));
+    EXPECT_THAT(Log(), ElementsAre("T:WM_KEYDOWN(113)", "T:WM_KEYUP(113)", "T:WM_KEYDOWN(65)",
+                                   "T:WM_CHAR(97)", "T:WM_KEYUP(65)"));
+    EXPECT_GE(GetKeyState(VK_F1), 0) << "a key taken by the router is not left held";
+}
+
 LRESULT Capturing(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     LRESULT result = RecordingProc(window, message, wParam, lParam);
     if (message == WM_LBUTTONDOWN) SetCapture(window);

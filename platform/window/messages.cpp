@@ -63,9 +63,10 @@ bool Fetch(MSG* message, const MessageFilter& filter, bool remove, bool wait) {
     std::unique_lock<std::mutex> lock(s.mutex);
     for (;;) {
         AnswerIncomingLocked(lock, *queue);
-        auto posted = std::find_if(queue->posted.begin(), queue->posted.end(), [&](const MSG& m) {
+        auto matching = [&](const MSG& m) {
             return filter.Matches(m.message) && FilterMatchesWindowLocked(filter, m.hwnd);
-        });
+        };
+        auto posted = std::find_if(queue->posted.begin(), queue->posted.end(), matching);
         if (posted != queue->posted.end()) {
             *message = *posted;
             if (remove) queue->posted.erase(posted);
@@ -76,6 +77,8 @@ bool Fetch(MSG* message, const MessageFilter& filter, bool remove, bool wait) {
             queue->current = *message;
             return true;
         }
+        // Routing input may run code that posts (the soft-key router): that comes first.
+        if (std::any_of(queue->posted.begin(), queue->posted.end(), matching)) continue;
         if (queue->quit) {
             *message =
                 MSG{nullptr, WM_QUIT, static_cast<WPARAM>(queue->quitCode), 0, GetTickCount(), s.stylusPos};

@@ -142,4 +142,55 @@ TEST_F(Painting, a_child_is_clipped_to_its_parent_and_out_of_the_parent) {
     EXPECT_EQ(At(50, 50), kBlue);
 }
 
+// What happens to the children while their parent is hidden, before it shows again.
+enum class WhileHidden { Nothing, Moved, Shown, Invalidated };
+
+class ShowingAParent : public Painting, public ::testing::WithParamInterface<WhileHidden> {};
+
+TEST_P(ShowingAParent, paints_every_child_and_grandchild_it_shows) {
+    HWND parent = CreateWindowExW(0, u"BluePainter", u"P", WS_POPUP, 0, 0, 200, 200, nullptr, nullptr,
+                                  nullptr, nullptr);
+    made_.push_back(parent);
+    const DWORD childStyle = WS_CHILD | (GetParam() == WhileHidden::Shown ? 0 : WS_VISIBLE);
+    HWND child = CreateWindowExW(0, u"BluePainter", u"C", childStyle, 10, 10, 80, 80, parent, nullptr,
+                                 nullptr, nullptr);
+    HWND grandchild = CreateWindowExW(0, u"BluePainter", u"G", childStyle, 10, 10, 30, 30, child, nullptr,
+                                      nullptr, nullptr);
+    Pump();
+    switch (GetParam()) {
+        case WhileHidden::Nothing: break;
+        case WhileHidden::Moved: MoveWindow(child, 100, 100, 80, 80, TRUE); break;
+        case WhileHidden::Shown:
+            ShowWindow(child, SW_SHOW);
+            ShowWindow(grandchild, SW_SHOW);
+            break;
+        case WhileHidden::Invalidated: InvalidateRect(child, nullptr, TRUE); break;
+    }
+    Pump();
+    FillScreenRed();
+    Log().clear();
+    ShowWindow(parent, SW_SHOW);
+    Pump();
+    EXPECT_THAT(Log(), ::testing::IsSupersetOf({"P:WM_PAINT", "C:WM_PAINT", "G:WM_PAINT"}));
+    RECT inChild{};
+    GetWindowRect(child, &inChild);
+    EXPECT_EQ(At(inChild.right - 5, inChild.bottom - 5), kBlue);
+    RECT inGrandchild{};
+    GetWindowRect(grandchild, &inGrandchild);
+    EXPECT_EQ(At(inGrandchild.left + 5, inGrandchild.top + 5), kBlue);
+    // Hidden and shown again over a screen drawn meanwhile, everything is painted once more.
+    ShowWindow(parent, SW_HIDE);
+    Pump();
+    FillScreenRed();
+    Log().clear();
+    ShowWindow(parent, SW_SHOW);
+    Pump();
+    EXPECT_THAT(Log(), ::testing::IsSupersetOf({"P:WM_PAINT", "C:WM_PAINT", "G:WM_PAINT"}));
+    EXPECT_EQ(At(inGrandchild.left + 5, inGrandchild.top + 5), kBlue);
+}
+
+INSTANTIATE_TEST_SUITE_P(Painting, ShowingAParent,
+                         ::testing::Values(WhileHidden::Nothing, WhileHidden::Moved, WhileHidden::Shown,
+                                           WhileHidden::Invalidated));
+
 }  // namespace

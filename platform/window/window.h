@@ -248,6 +248,10 @@ inline constexpr int SW_SHOW = 5;
 inline constexpr int SW_MINIMIZE = 6;
 inline constexpr int SW_SHOWNA = 8;
 inline constexpr int SW_RESTORE = 9;
+// WM_SHOWWINDOW's lParam to the top-level windows a window owns when it is hidden or shown again (0 when the
+// window itself is shown or hidden); the owned window decides whether to follow.
+inline constexpr LPARAM SW_PARENTCLOSING = 1;
+inline constexpr LPARAM SW_PARENTOPENING = 3;
 
 // SetWindowPos.
 inline constexpr UINT SWP_NOSIZE = 0x0001;

@@ -154,11 +154,21 @@ Window* TopLevelOfLocked(Window* window) {
 Region VisibleRegionLocked(const Window& window, bool clientOnly) {
     if (!IsVisibleLocked(window)) return Region();
     Region region(clientOnly ? ClientRectOnScreenLocked(window) : WindowRectOnScreenLocked(window));
-    // Children are always clipped out of their parent, and every window is clipped by the siblings above
-    // it and by its parents' client areas, at every level up to the screen.
+    // Children are always clipped out of their parent.
     for (const Window* child : window.children) {
         if (child->style & WS_VISIBLE) region.Subtract(WindowRectOnScreenLocked(*child));
     }
+    return ClipToAncestorsLocked(window, std::move(region));
+}
+
+Region ScreenAreaLocked(const Window& window) {
+    if (!IsVisibleLocked(window)) return Region();
+    return ClipToAncestorsLocked(window, Region(WindowRectOnScreenLocked(window)));
+}
+
+Region ClipToAncestorsLocked(const Window& window, Region region) {
+    // Every window is clipped by the siblings above it and by its parents' client areas, at every level up
+    // to the screen.
     for (const Window* w = &window; w->parent && !region.IsEmpty(); w = w->parent) {
         const Window* parent = w->parent;
         region.IntersectWith(ClientRectOnScreenLocked(*parent));

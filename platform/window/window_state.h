@@ -99,6 +99,8 @@ struct RawInput {
     bool translate = true;
     int x = 0, y = 0;
     StylusAction action = StylusAction::Down;
+    bool softKeyOffering = false;  // the soft-key router is looking at it: no thread takes it meanwhile
+    bool softKeyOffered = false;   // the router left it to be routed as usual
 };
 
 struct State {
@@ -149,6 +151,10 @@ bool IsTopLevel(const Window& window);
 Window* TopLevelOfLocked(Window* window);
 // What of the window's area (client only, or the whole window) is visible on the screen.
 Region VisibleRegionLocked(const Window& window, bool clientOnly);
+// What of the window and its children shows on the screen: the area that changes when it moves, shows or
+// hides.
+Region ScreenAreaLocked(const Window& window);
+Region ClipToAncestorsLocked(const Window& window, Region region);
 
 // Painting bookkeeping (lock held): everything now visible in `screenArea` needs painting (and erasing);
 // the desktop's own part is cleared at once.

@@ -179,7 +179,7 @@ BOOL DestroyWindow(HWND handle) {
     window = FindQuietLocked(handle);
     if (!window) return TRUE;
     if (window->style & WS_VISIBLE) {
-        Region area = VisibleRegionLocked(*window, false);
+        Region area = ScreenAreaLocked(*window);
         window->style &= ~WS_VISIBLE;
         InvalidateScreenAreaLocked(area);
     }
@@ -274,7 +274,7 @@ HWND SetParent(HWND handle, HWND newParentHandle) {
         }
     }
     Window* old = window->parent;
-    Region before = VisibleRegionLocked(*window, false);
+    Region before = ScreenAreaLocked(*window);
     auto& siblings = old->children;
     siblings.erase(std::remove(siblings.begin(), siblings.end(), window), siblings.end());
     window->parent = newParent;
@@ -285,7 +285,7 @@ HWND SetParent(HWND handle, HWND newParentHandle) {
         window->owner = nullptr;
     }
     PlaceInZOrderLocked(*window, HWND_TOP);
-    before.Add(VisibleRegionLocked(*window, false));
+    before.Add(ScreenAreaLocked(*window));
     InvalidateScreenAreaLocked(before);
     return old == s.desktop ? s.desktop->handle : old->handle;
 }
@@ -459,10 +459,10 @@ LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
             return old;
         case GWL_STYLE: {
             old = static_cast<LONG_PTR>(window->style);
-            Region before = VisibleRegionLocked(*window, false);
+            Region before = ScreenAreaLocked(*window);
             window->style = static_cast<DWORD>(value);
             // A changed frame or visibility shows at once; the platform would wait for SWP_FRAMECHANGED.
-            before.Add(VisibleRegionLocked(*window, false));
+            before.Add(ScreenAreaLocked(*window));
             if (static_cast<DWORD>(old) != window->style) InvalidateScreenAreaLocked(before);
             return old;
         }
