@@ -9,6 +9,7 @@
 #pragma once
 
 #include <functional>
+#include <string>
 
 #include "platform/base/types.h"
 
@@ -21,5 +22,9 @@ int RunDevice(int argc, char** argv, DeviceProgram program);
 // Services that need starting with the device register here (before RunDevice); hooks run in the order
 // added, after the device folder and the screen exist and before the program starts.
 void AddDeviceStartHook(std::function<void()> hook);
+// Services that show state in the script's `dump` add a line provider: each `dump` calls them in the order
+// added, after the text lines and before the cursor line, and writes each answer that is not empty as a
+// line of its own (line breaks in it become blanks). Add providers before RunDevice.
+void AddDumpLineProvider(std::function<std::string()> provider);
 // The instance handle WinMain receives (the module the program's resources come from); null unless set.
 void SetDeviceProgramInstance(HINSTANCE instance);

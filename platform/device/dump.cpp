@@ -2,8 +2,11 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <functional>
+#include <vector>
 
 #include "platform/base/wide.h"
+#include "platform/device/device.h"
 #include "platform/window/screen.h"
 #include "platform/window/window_inspect.h"
 
@@ -40,6 +43,15 @@ std::string QuoteForDump(const std::u16string& text) {
     return out + "\"";
 }
 
+static std::vector<std::function<std::string()>>& DumpLineProviders() {
+    static std::vector<std::function<std::string()>> providers;
+    return providers;
+}
+
+void AddDumpLineProvider(std::function<std::string()> provider) {
+    if (provider) DumpLineProviders().push_back(std::move(provider));
+}
+
 std::string DumpDevice() {
     std::string out;
     for (const WindowInfo& w : WindowTree()) {
@@ -57,6 +69,13 @@ std::string DumpDevice() {
     });
     for (const gdi::TextRun& run : runs)
         out += "text " + QuoteForDump(run.text) + " " + Rect(run.rect) + "\n";
+    for (const auto& provider : DumpLineProviders()) {
+        std::string line = provider();
+        for (char& c : line) {
+            if (c == '\n' || c == '\r') c = ' ';
+        }
+        if (!line.empty()) out += line + "\n";
+    }
     out += WaitCursorShown() ? "cursor wait\n" : "cursor arrow\n";
     return out;
 }

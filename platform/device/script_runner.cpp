@@ -1,5 +1,6 @@
 #include "platform/device/script_runner.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <fstream>
@@ -23,6 +24,7 @@ constexpr int kIdleTimeoutMs = 30000;     // real time for the program to finish
 constexpr int kSettleTimeoutMs = 120000;  // real time for settle (threads included)
 constexpr long long kSettleDeviceLimit = 3600000;  // device time settle may move through
 constexpr long long kSettleHorizon = 250;
+constexpr int kThreadTurnMs = 2000;  // real time `wait` gives threads to end or fall asleep
 
 struct Failure {
     std::string message;
@@ -38,15 +40,51 @@ void Advance(DWORD milliseconds) {
     WaitIdle();
 }
 
-// Moves the device clock by `total`, stopping at each timer on the way so that each fires at its time.
+// Milliseconds until the first thread asleep on the device clock wakes, or -1 with none asleep.
+long long NextSleeperDelay() {
+    if (ManualClockSleepers() == 0) return -1;
+    const DWORD wake = NextSleeperWakeTime();
+    const DWORD now = GetTickCount();
+    return wake > now ? static_cast<long long>(wake - now) : 0;
+}
+
+long long Earliest(long long a, long long b) {
+    if (a < 0) return b;
+    if (b < 0) return a;
+    return std::min(a, b);
+}
+
+// Every thread started with CreateThread has ended or sleeps on the device clock: nothing moves until the
+// clock does. (Threads asleep that were not started with CreateThread count too.)
+bool ThreadsAllAsleep() {
+    const int running = DeviceThreadsRunning();
+    return running == 0 || ManualClockSleepers() >= running;
+}
+
+// Gives the threads real time to finish their turn (end, or fall asleep on the device clock) before the
+// clock moves. A thread that waits for something else (an event, a message) is given up on after a while.
+void LetSleepersRun() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kThreadTurnMs);
+    // A sleeper whose time has come still counts as asleep until it has actually woken.
+    auto turnDone = [] { return NextSleeperDelay() != 0 && ThreadsAllAsleep(); };
+    while (!turnDone() && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    WaitIdle();
+}
+
+// Moves the device clock by `total`, stopping at each timer and each sleeper's waking time on the way so
+// that each fires (or wakes) at its time.
 void WaitDeviceTime(long long total) {
     long long remaining = total;
-    WaitIdle();
+    LetSleepersRun();
     while (remaining > 0) {
-        long long next = NextTimerDelay();
+        const long long sleeper = NextSleeperDelay();
+        long long next = Earliest(NextTimerDelay(), sleeper);
         long long step = (next < 0 || next > remaining) ? remaining : std::max(next, 1LL);
         Advance(static_cast<DWORD>(step));
         remaining -= step;
+        if (sleeper >= 0 && sleeper <= step) LetSleepersRun();
     }
 }
 
@@ -58,12 +96,21 @@ void Settle() {
             throw Failure{"the device did not settle (threads running or timers due all the time)"};
         }
         WaitIdle();
+        long long next = NextTimerDelay();
         if (DeviceThreadsRunning() > 0) {
-            // Threads run on real time; their work cannot be hurried, only waited for.
-            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            if (!ThreadsAllAsleep()) {
+                // Threads run on real time; their work cannot be hurried, only waited for.
+                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                continue;
+            }
+            // Every thread sleeps on the device clock: it moves to the first to wake, or to a timer before.
+            const long long sleeper = NextSleeperDelay();
+            const long long step = std::max(Earliest(next, sleeper), 1LL);
+            Advance(static_cast<DWORD>(step));
+            moved += step;
+            if (sleeper >= 0 && sleeper <= step) LetSleepersRun();
             continue;
         }
-        long long next = NextTimerDelay();
         if (next < 0 || next > kSettleHorizon) return;
         if (next == 0) next = 1;
         Advance(static_cast<DWORD>(next));

@@ -31,15 +31,15 @@ protected:
     }
     void TearDown() override { fs::remove_all(root_); }
 
-    // Runs the test program on a fresh device named `device` with the script text (and, when given, the
-    // program's one argument).
+    // Runs the test program (or another device executable of this folder) on a fresh device named `device`
+    // with the script text (and, when given, the program's one argument).
     Outcome RunScript(const std::string& device, const std::string& text,
-                      const char* programArgument = nullptr) {
+                      const char* programArgument = nullptr,
+                      const std::string& executable = "script_test_program") {
         fs::path script = root_ / (device + ".script");
         std::ofstream(script, std::ios::binary) << text;
         fs::path errors = root_ / (device + ".stderr");
-        std::string program =
-            std::string(std::getenv("JVK_BUILD_DIR")) + "/platform/device/script_test_program";
+        std::string program = std::string(std::getenv("JVK_BUILD_DIR")) + "/platform/device/" + executable;
         pid_t child = ::fork();
         if (child == 0) {
             FILE* redirected = std::freopen(errors.c_str(), "w", stderr);
@@ -165,6 +165,47 @@ TEST_F(Script, a_bad_line_stops_the_script_with_its_line_number) {
         EXPECT_THAT(run.errors, HasSubstr("line " + std::to_string(c.line) + ":")) << c.name;
         EXPECT_THAT(Read(root_ / c.name / "events.jsonl"), HasSubstr("\"script-error\"")) << c.name;
         EXPECT_THAT(Read(root_ / c.name / "events.jsonl"), HasSubstr("\"line\":" + std::to_string(c.line)))
+            << c.name;
+    }
+}
+
+TEST_F(Script, the_full_device_starts_every_service_and_dumps_the_input_method) {
+    struct Case {
+        const char* executable;
+        const char* shows;  // a dump line
+    } cases[] = {
+        {"jvk", "window ShellHome \"Home\" (0,26)-(240,320) visible"},
+        {"standard_services_test_program",
+         "window STATIC \"store ok imaging ok\" (0,26)-(240,320) visible focus foreground"},
+    };
+    for (const Case& c : cases) {
+        const std::string dump = (root_ / (std::string(c.executable) + ".txt")).string();
+        Outcome run = RunScript(c.executable, "settle\ndump " + dump + "\n", nullptr, c.executable);
+        ASSERT_EQ(run.exitCode, 0) << c.executable << run.errors;
+        std::vector<std::string> lines = Lines(Read(dump));
+        EXPECT_THAT(lines, testing::Contains(c.shows)) << c.executable;
+        ASSERT_GE(lines.size(), 2u);
+        EXPECT_EQ(lines[lines.size() - 2], "ime open") << c.executable;
+        EXPECT_EQ(lines.back(), "cursor arrow") << c.executable;
+    }
+}
+
+TEST_F(Script, a_thread_asleep_on_the_device_clock_wakes_when_the_clock_reaches_its_time) {
+    struct Case {
+        const char* name;
+        const char* command;
+        const char* title;  // the window's title after the command
+    } cases[] = {
+        {"settle", "settle", "slept 3"},
+        {"wait", "wait 1500", "slept 1"},
+        {"waits", "wait 2000", "slept 2"},
+    };
+    for (const Case& c : cases) {
+        const std::string dump = (root_ / (std::string(c.name) + ".txt")).string();
+        Outcome run = RunScript(c.name, std::string(c.command) + "\ndump " + dump + "\nsettle\n", "sleeper");
+        ASSERT_EQ(run.exitCode, 0) << c.name << run.errors;
+        EXPECT_THAT(Lines(Read(dump)), testing::Contains(testing::StartsWith("window TypingTest \"" +
+                                                                             std::string(c.title) + "\"")))
             << c.name;
     }
 }

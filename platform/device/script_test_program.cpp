@@ -1,8 +1,11 @@
 // A small program for the script tests: a window with an entry field that shows what is typed into it
 // once it has been tapped (which gives it the focus). With the command line "ok" the window asks the top bar
-// for an "ok" button; every command it gets is shown in its title as "command ID,CODE".
+// for an "ok" button; every command it gets is shown in its title as "command ID,CODE". With "sleeper" a
+// thread sleeps 1000 ms on the device clock three times, after each turn showing "slept N" in the title.
 #include <string>
 
+#include "platform/base/clock.h"
+#include "platform/base/threads.h"
 #include "platform/base/wide.h"
 #include "platform/device/device.h"
 #include "platform/gdi/gdi.h"
@@ -40,7 +43,23 @@ LRESULT EntryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     }
 }
 
+constexpr UINT kSleptMessage = WM_APP + 1;
+
+DWORD Sleeper(void* window) {
+    for (int turn = 1; turn <= 3; ++turn) {
+        Sleep(1000);
+        PostMessageW(static_cast<HWND>(window), kSleptMessage, static_cast<WPARAM>(turn), 0);
+    }
+    return 0;
+}
+
 LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == kSleptMessage) {
+        WCHAR title[32];
+        WideFormat(title, 32, u"slept %d", static_cast<int>(wParam));
+        SetWindowTextW(window, title);
+        return 0;
+    }
     if (message == WM_COMMAND) {
         WCHAR title[32];
         WideFormat(title, 32, u"command %d,%d", LOWORD(wParam), HIWORD(wParam));
@@ -68,10 +87,19 @@ int TestMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int show) {
                     nullptr);
     ShowWindow(main, show);
     UpdateWindow(main);
+    HANDLE sleeper = nullptr;
+    if (std::u16string_view(commandLine ? commandLine : u"") == u"sleeper") {
+        sleeper = CreateThread(nullptr, 0, Sleeper, main, 0, nullptr);
+        if (!sleeper) return 1;
+    }
     MSG message;
     while (GetMessageW(&message, nullptr, 0, 0)) {
         TranslateMessage(&message);
         DispatchMessageW(&message);
+    }
+    if (sleeper) {
+        WaitForSingleObject(sleeper, INFINITE);
+        CloseHandle(sleeper);
     }
     return static_cast<int>(message.wParam);
 }

@@ -4,6 +4,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <mutex>
+#include <optional>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -23,6 +26,9 @@ std::thread displayThread;
 std::atomic<bool> stopDisplay{false};
 std::atomic<bool> displayDone{false};
 std::atomic<bool> displayOpened{false};
+// Text for the host clipboard, handed to the display thread (SDL's clipboard belongs to its video thread).
+std::mutex clipboardMutex;
+std::optional<std::string> pendingClipboard;
 
 struct KeyBinding {
     SDL_Keycode host;
@@ -129,6 +135,12 @@ void DisplayLoop(int zoom, int width, int height) {
                 default: break;
             }
         }
+        std::optional<std::string> clipboard;
+        {
+            std::lock_guard<std::mutex> lock(clipboardMutex);
+            clipboard.swap(pendingClipboard);
+        }
+        if (clipboard) SDL_SetClipboardText(clipboard->c_str());
         const unsigned long long generation = ScreenGeneration();
         const bool cursor = WaitCursorShown();
         int w = 0, h = 0;
@@ -169,6 +181,12 @@ bool StartSdlDisplay(int zoom) {
         return false;
     }
     return true;
+}
+
+void SetSdlClipboardText(const std::string& utf8) {
+    if (!displayOpened || displayDone) return;
+    std::lock_guard<std::mutex> lock(clipboardMutex);
+    pendingClipboard = utf8;
 }
 
 void StopSdlDisplay() {

@@ -8,7 +8,12 @@
 // the program draws.
 #pragma once
 
+#include <string>
+
 // Opens the window (integer zoom 1..8); false when SDL has no display.
 bool StartSdlDisplay(int zoom);
 // Closes it; called on the program's thread, which keeps answering the display until it has stopped.
 void StopSdlDisplay();
+// Puts UTF-8 text on the host's clipboard; the display thread does it on its next round. Ignored while no
+// display runs. Safe from any thread.
+void SetSdlClipboardText(const std::string& utf8);

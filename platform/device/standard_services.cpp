@@ -1,0 +1,26 @@
+// The full device's services as one start hook.
+#include "platform/device/standard_services.h"
+
+#include <string>
+
+#include "platform/base/wide.h"
+#include "platform/controls/controls.h"
+#include "platform/device/device.h"
+#include "platform/device/sdl_display.h"
+#include "platform/imaging/imaging.h"
+#include "platform/services/clipboard.h"
+#include "platform/shell/shell.h"
+#include "platform/shell/sip.h"
+#include "platform/store/poom.h"
+
+void AddStandardDeviceServices() {
+    AddDeviceStartHook([] {
+        RegisterContactStoreClasses();
+        RegisterImagingClasses();
+        RegisterCommonControls();
+        StartShell();
+        // Text the program copies reaches the host while the SDL window runs (ignored headless).
+        SetHostClipboardSink([](const std::u16string& text) { SetSdlClipboardText(ToUtf8(text)); });
+    });
+    AddDumpLineProvider([] { return std::string(ImmGetOpenStatus(nullptr) ? "ime open" : "ime closed"); });
+}
