@@ -8,7 +8,7 @@ root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 filter=${1:-.}
 repetitions=${JVK_BENCH_REPETITIONS:-9}
 printf '%-60s %14s %14s\n' "benchmark" "median" "cpu median"
-find "$root/build-release/bench" -type f -executable -name '*_bench' | sort | while read -r program; do
+find "$root/build-release" -type f -executable -name '*_bench' -not -path '*/CMakeFiles/*' | sort | while read -r program; do
   # The console table: NAME_median TIME UNIT CPU UNIT ITERATIONS [COUNTERS...]
   "$program" --benchmark_filter="$filter" --benchmark_repetitions="$repetitions" \
     --benchmark_report_aggregates_only=true --benchmark_color=false 2>/dev/null |
