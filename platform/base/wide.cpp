@@ -35,7 +35,7 @@ private:
     bool cut_ = false;
 };
 
-struct Spec {
+struct Conversion {
     bool leftAlign = false;
     bool zeroPad = false;
     std::size_t width = 0;
@@ -43,14 +43,15 @@ struct Spec {
     std::size_t precision = 0;
 };
 
-// Pads `body` (of `length` characters, produced by `emit`) to the spec's width.
+// Pads `body` (of `length` characters, produced by `emit`) to the conversion's width.
 template <typename Emit>
-void Padded(BoundedWriter& out, const Spec& spec, std::size_t length, bool zeroAllowed, Emit emit) {
-    std::size_t pad = spec.width > length ? spec.width - length : 0;
-    if (spec.leftAlign) {
+void Padded(BoundedWriter& out, const Conversion& conversion, std::size_t length, bool zeroAllowed,
+            Emit emit) {
+    std::size_t pad = conversion.width > length ? conversion.width - length : 0;
+    if (conversion.leftAlign) {
         emit();
         out.Repeat(u' ', pad);
-    } else if (spec.zeroPad && zeroAllowed) {
+    } else if (conversion.zeroPad && zeroAllowed) {
         emit(pad);
     } else {
         out.Repeat(u' ', pad);
@@ -58,8 +59,8 @@ void Padded(BoundedWriter& out, const Spec& spec, std::size_t length, bool zeroA
     }
 }
 
-void FormatNumber(BoundedWriter& out, const Spec& spec, bool negative, std::uint64_t magnitude, unsigned base,
-                  bool upper) {
+void FormatNumber(BoundedWriter& out, const Conversion& conversion, bool negative, std::uint64_t magnitude,
+                  unsigned base, bool upper) {
     char digits[24];
     std::size_t count = 0;
     const char* alphabet = upper ? "0123456789ABCDEF" : "0123456789abcdef";
@@ -73,7 +74,7 @@ void FormatNumber(BoundedWriter& out, const Spec& spec, bool negative, std::uint
         out.Repeat(u'0', zeros);
         for (std::size_t i = count; i > 0; --i) out.Put(static_cast<WCHAR>(digits[i - 1]));
     };
-    Padded(out, spec, length, true, emit);
+    Padded(out, conversion, length, true, emit);
 }
 
 }  // namespace
@@ -164,23 +165,25 @@ int WideFormatV(WCHAR* destination, std::size_t capacity, const WCHAR* format, s
             continue;
         }
         const WCHAR* start = p++;
-        Spec spec;
+        Conversion conversion;
         for (;; ++p) {
             if (*p == u'-') {
-                spec.leftAlign = true;
+                conversion.leftAlign = true;
             } else if (*p == u'0') {
-                spec.zeroPad = true;
+                conversion.zeroPad = true;
             } else {
                 break;
             }
         }
-        while (*p >= u'0' && *p <= u'9' && spec.width < 4096) spec.width = spec.width * 10 + (*p++ - u'0');
+        while (*p >= u'0' && *p <= u'9' && conversion.width < 4096)
+            conversion.width = conversion.width * 10 + (*p++ - u'0');
         while (*p >= u'0' && *p <= u'9') ++p;  // absurd widths are held at 4096 and beyond
         if (*p == u'.') {
-            spec.hasPrecision = true;
+            conversion.hasPrecision = true;
             ++p;
             while (*p >= u'0' && *p <= u'9') {
-                if (spec.precision < 1u << 20) spec.precision = spec.precision * 10 + (*p - u'0');
+                if (conversion.precision < 1u << 20)
+                    conversion.precision = conversion.precision * 10 + (*p - u'0');
                 ++p;
             }
         }
@@ -201,9 +204,9 @@ int WideFormatV(WCHAR* destination, std::size_t capacity, const WCHAR* format, s
             case u'%': out.Put(u'%'); break;
             case u's': {
                 const WCHAR* text = va_arg(ap, const WCHAR*);
-                std::size_t length =
-                    spec.hasPrecision ? WideLengthBounded(text, spec.precision) : WideLength(text);
-                Padded(out, spec, length, false, [&](std::size_t = 0) {
+                std::size_t length = conversion.hasPrecision ? WideLengthBounded(text, conversion.precision)
+                                                             : WideLength(text);
+                Padded(out, conversion, length, false, [&](std::size_t = 0) {
                     for (std::size_t i = 0; i < length; ++i) out.Put(text[i]);
                 });
                 break;
@@ -211,15 +214,16 @@ int WideFormatV(WCHAR* destination, std::size_t capacity, const WCHAR* format, s
             case u'S': {
                 const char* text = va_arg(ap, const char*);
                 std::u16string wide = FromUtf8(text ? text : "");
-                if (spec.hasPrecision && wide.size() > spec.precision) wide.resize(spec.precision);
-                Padded(out, spec, wide.size(), false, [&](std::size_t = 0) {
+                if (conversion.hasPrecision && wide.size() > conversion.precision)
+                    wide.resize(conversion.precision);
+                Padded(out, conversion, wide.size(), false, [&](std::size_t = 0) {
                     for (WCHAR c : wide) out.Put(c);
                 });
                 break;
             }
             case u'c': {
                 WCHAR c = static_cast<WCHAR>(va_arg(ap, int));
-                Padded(out, spec, 1, false, [&](std::size_t = 0) { out.Put(c); });
+                Padded(out, conversion, 1, false, [&](std::size_t = 0) { out.Put(c); });
                 break;
             }
             case u'd':
@@ -237,7 +241,7 @@ int WideFormatV(WCHAR* destination, std::size_t capacity, const WCHAR* format, s
                 bool negative = value < 0;
                 std::uint64_t magnitude =
                     negative ? static_cast<std::uint64_t>(0) - static_cast<std::uint64_t>(value) : value;
-                FormatNumber(out, spec, negative, magnitude, 10, false);
+                FormatNumber(out, conversion, negative, magnitude, 10, false);
                 break;
             }
             case u'u':
@@ -253,7 +257,7 @@ int WideFormatV(WCHAR* destination, std::size_t capacity, const WCHAR* format, s
                 } else {
                     value = va_arg(ap, unsigned);
                 }
-                FormatNumber(out, spec, false, value, *p == u'u' ? 10 : 16, *p == u'X');
+                FormatNumber(out, conversion, false, value, *p == u'u' ? 10 : 16, *p == u'X');
                 break;
             }
             default:
