@@ -117,26 +117,13 @@ void CoTaskMemFree(void* block) {
 
 namespace {
 
-class MemoryStream final : public IStream {
+class MemoryStream final : public ComObject<IStream> {
 public:
     MemoryStream(const void* bytes, std::size_t size)
         : bytes_(static_cast<const std::uint8_t*>(bytes), static_cast<const std::uint8_t*>(bytes) + size) {}
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_ISequentialStream || iid == IID_IStream) {
-            *object = static_cast<IStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return ++references_; }
-    ULONG Release() override {
-        const ULONG left = --references_;
-        if (left == 0) delete this;
-        return left;
+        return AnswerInterface(iid, object, {IID_ISequentialStream, IID_IStream});
     }
 
     HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
@@ -193,7 +180,6 @@ private:
 
     ~MemoryStream() = default;
 
-    std::atomic<ULONG> references_{1};
     std::vector<std::uint8_t> bytes_;
     std::size_t position_ = 0;
 };

@@ -6,6 +6,9 @@
 // the library with `CoInitializeEx`.
 #pragma once
 
+#include <atomic>
+#include <initializer_list>
+
 #include "platform/base/types.h"
 
 struct GUID {
@@ -45,6 +48,40 @@ protected:
     ~IUnknown() = default;
 };
 inline constexpr IID IID_IUnknown = {0x00000000, 0x0000, 0x0000, {0xC0, 0, 0, 0, 0, 0, 0, 0x46}};
+
+// What every object of the device's services shares: the reference count, which frees the object when
+// its last reference goes, and the answer to QueryInterface for an object reached through one interface
+// (`Interface`, with its bases) under IUnknown and the ids it names.
+template <class Interface>
+class ComObject : public Interface {
+public:
+    ULONG AddRef() override { return references_.fetch_add(1, std::memory_order_relaxed) + 1; }
+    ULONG Release() override {
+        const ULONG left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
+        if (left == 0) delete this;
+        return left;
+    }
+
+protected:
+    ComObject() = default;
+    virtual ~ComObject() = default;
+
+    HRESULT AnswerInterface(REFIID iid, void** object, std::initializer_list<IID> ids) {
+        if (object == nullptr) return E_POINTER;
+        bool offered = iid == IID_IUnknown;
+        for (const IID& id : ids) offered = offered || iid == id;
+        if (!offered) {
+            *object = nullptr;
+            return E_NOINTERFACE;
+        }
+        *object = static_cast<Interface*>(this);
+        AddRef();
+        return S_OK;
+    }
+
+private:
+    std::atomic<ULONG> references_{1};
+};
 
 // Per-thread: each successful call must be matched by one CoUninitialize on the same thread.
 HRESULT CoInitializeEx(void* reserved, DWORD flags);

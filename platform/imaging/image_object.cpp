@@ -52,7 +52,7 @@ UINT ColourSpaceOf(const ImageHeader& header) {
     return ImageFlagsColorSpaceRGB;
 }
 
-class Image final : public IImage {
+class Image final : public ComObject<IImage> {
 public:
     Image(std::vector<std::uint8_t> bytes, const ImageHeader& header)
         : bytes_(std::move(bytes)), header_(header) {}
@@ -64,20 +64,7 @@ public:
     }
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IImage) {
-            *object = static_cast<IImage*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return references_.fetch_add(1, std::memory_order_relaxed) + 1; }
-    ULONG Release() override {
-        const ULONG left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (left == 0) delete this;
-        return left;
+        return AnswerInterface(iid, object, {IID_IImage});
     }
 
     HRESULT GetPhysicalDimension(SIZE* size) override {
@@ -185,7 +172,6 @@ private:
         return S_OK;
     }
 
-    std::atomic<ULONG> references_{1};
     const std::vector<std::uint8_t> bytes_;
     ImageHeader header_;
     std::mutex lock_;

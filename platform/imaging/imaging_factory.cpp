@@ -10,23 +10,10 @@
 namespace imaging {
 namespace {
 
-class ImagingFactory final : public IImagingFactory {
+class ImagingFactory final : public ComObject<IImagingFactory> {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IImagingFactory) {
-            *object = static_cast<IImagingFactory*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return references_.fetch_add(1, std::memory_order_relaxed) + 1; }
-    ULONG Release() override {
-        const ULONG left = references_.fetch_sub(1, std::memory_order_acq_rel) - 1;
-        if (left == 0) delete this;
-        return left;
+        return AnswerInterface(iid, object, {IID_IImagingFactory});
     }
 
     HRESULT CreateImageFromStream(IStream* stream, IImage** image) override {
@@ -66,8 +53,6 @@ public:
 
 private:
     ~ImagingFactory() = default;
-
-    std::atomic<ULONG> references_{1};
 };
 
 HRESULT CreateImagingFactory(REFIID iid, void** object) {

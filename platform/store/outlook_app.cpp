@@ -11,26 +11,13 @@ namespace {
 
 // The collection holds the contacts as they were when it was made, so the full load reads every row once
 // and Item(i) costs nothing more.
-class ContactCollection final : public IPOutlookItemCollection {
+class ContactCollection final : public ComObject<IPOutlookItemCollection> {
 public:
     ContactCollection(SharedSession session, std::vector<ContactSummary> rows)
         : session_(std::move(session)), rows_(std::move(rows)) {}
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IPOutlookItemCollection) {
-            *object = static_cast<IPOutlookItemCollection*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return references_.Add(); }
-    ULONG Release() override {
-        const ULONG left = references_.Drop();
-        if (left == 0) delete this;
-        return left;
+        return AnswerInterface(iid, object, {IID_IDispatch, IID_IPOutlookItemCollection});
     }
 
     HRESULT get_Count(int* count) override {
@@ -50,30 +37,16 @@ public:
 private:
     ~ContactCollection() = default;
 
-    ReferenceCount references_;
     SharedSession session_;
     std::vector<ContactSummary> rows_;
 };
 
-class ContactsFolder final : public IFolder {
+class ContactsFolder final : public ComObject<IFolder> {
 public:
     explicit ContactsFolder(SharedSession session) : session_(std::move(session)) {}
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IFolder) {
-            *object = static_cast<IFolder*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return references_.Add(); }
-    ULONG Release() override {
-        const ULONG left = references_.Drop();
-        if (left == 0) delete this;
-        return left;
+        return AnswerInterface(iid, object, {IID_IDispatch, IID_IFolder});
     }
 
     HRESULT get_Items(IPOutlookItemCollection** items) override {
@@ -100,28 +73,13 @@ public:
 private:
     ~ContactsFolder() = default;
 
-    ReferenceCount references_;
     SharedSession session_;
 };
 
-class OutlookApp final : public IPOutlookApp2 {
+class OutlookApp final : public ComObject<IPOutlookApp2> {
 public:
     HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_IDispatch || iid == IID_IPOutlookApp ||
-            iid == IID_IPOutlookApp2) {
-            *object = static_cast<IPOutlookApp2*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return references_.Add(); }
-    ULONG Release() override {
-        const ULONG left = references_.Drop();
-        if (left == 0) delete this;
-        return left;
+        return AnswerInterface(iid, object, {IID_IDispatch, IID_IPOutlookApp, IID_IPOutlookApp2});
     }
 
     HRESULT Logon(HWND) override {
@@ -192,7 +150,6 @@ private:
         return S_OK;
     }
 
-    ReferenceCount references_;
     SharedSession session_ = std::make_shared<StoreSession>();
 };
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-class PictureStream final : public IStream {
+class PictureStream final : public ComObject<IStream> {
 public:
     PictureStream(ContactItem* item, std::vector<BYTE> bytes, bool writable)
         : item_(item), bytes_(std::move(bytes)), committed_(bytes_), writable_(writable) {
@@ -16,20 +16,7 @@ public:
     }
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
-        if (object == nullptr) return E_POINTER;
-        if (iid == IID_IUnknown || iid == IID_ISequentialStream || iid == IID_IStream) {
-            *object = static_cast<IStream*>(this);
-            AddRef();
-            return S_OK;
-        }
-        *object = nullptr;
-        return E_NOINTERFACE;
-    }
-    ULONG AddRef() override { return references_.Add(); }
-    ULONG Release() override {
-        const ULONG left = references_.Drop();
-        if (left == 0) delete this;
-        return left;
+        return AnswerInterface(iid, object, {IID_ISequentialStream, IID_IStream});
     }
 
     HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
@@ -118,7 +105,6 @@ public:
 private:
     ~PictureStream() { static_cast<IItem*>(item_)->Release(); }
 
-    ReferenceCount references_;
     std::mutex lock_;
     ContactItem* item_;
     std::vector<BYTE> bytes_;
