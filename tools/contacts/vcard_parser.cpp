@@ -230,10 +230,19 @@ void CardBuilder::OnOrganisation(const ContentLine&, const std::u16string& text)
 }
 
 void CardBuilder::OnCategories(const ContentLine&, const std::u16string& text) {
-    for (auto name : Components(text, u",;")) {
-        while (!name.empty() && name.front() == u' ') name.erase(0, 1);
-        while (!name.empty() && name.back() == u' ') name.pop_back();
-        if (!name.empty()) Append(&F::categories, name, u", ");
+    // The store keeps the categories as one comma-separated text, so no name can hold a comma: an escaped
+    // comma separates names too, as the store would read them back.
+    for (const auto& component : Components(text, u",;")) {
+        std::u16string_view rest = component;
+        while (true) {
+            const std::size_t comma = rest.find(u',');
+            std::u16string_view name = rest.substr(0, comma);
+            while (!name.empty() && name.front() == u' ') name.remove_prefix(1);
+            while (!name.empty() && name.back() == u' ') name.remove_suffix(1);
+            if (!name.empty()) Append(&F::categories, std::u16string(name), u", ");
+            if (comma == std::u16string_view::npos) break;
+            rest.remove_prefix(comma + 1);
+        }
     }
 }
 

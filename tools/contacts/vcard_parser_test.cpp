@@ -93,6 +93,11 @@ TEST(VCardParserTest, fields_land_where_the_phone_keeps_them) {
              f.categories = u"Favorites, Work, Golf";
              f.officeLocation = u"B12", f.managerName = u"Max";
          })},
+        {"an escaped comma in categories separates names, as the store's comma-separated text will",
+         Card("4.0", "N:C;;;;\r\nCATEGORIES:Golf\\,Tennis,Work\r\n"), fields([](ContactFields& f) {
+             f.lastName = u"C";
+             f.categories = u"Golf, Tennis, Work";
+         })},
         {"pictures: 2.1 base64 folded, 3.0 b, 4.0 data URI",
          "BEGIN:VCARD\r\nVERSION:2.1\r\nN:A;;;;\r\nPHOTO;ENCODING=BASE64;TYPE=GIF:\r\n    R0lG\r\n    "
          "ODlh\r\n\r\n"
