@@ -3,6 +3,8 @@
 # build-fuzz/ and runs each for SECONDS (default 60). Fails on any crash, leak or timeout; a failing
 # input is left in build-fuzz/artifacts/NAME/ — copy it to fuzz/regressions/NAME/ to keep it.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
+# JVK_FUZZ_SEED fixes libFuzzer's seed, so a run repeats the same inputs (CI does; a slower machine then
+# runs a part of what a faster one ran).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -32,7 +34,7 @@ for target in "${targets[@]}"; do
   log="$build/$target.log"
   program=$(find "$build/fuzz" -name "$target" -type f -perm -u+x | head -n 1)
   if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 ${JVK_FUZZ_SEED:+-seed=$JVK_FUZZ_SEED} \
       -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" > "$log" 2>&1; then
     runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     size=$(find "$corpus" -type f | wc -l)
