@@ -6,7 +6,7 @@
 #include "platform/device/script_line.h"
 #include "platform/window/input.h"
 #include "platform/window/window.h"
-#include "platform/window/window_inspect.h"
+#include "platform/window/window_overview.h"
 
 namespace device {
 

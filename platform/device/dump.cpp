@@ -8,7 +8,7 @@
 #include "platform/base/wide.h"
 #include "platform/device/device.h"
 #include "platform/window/screen.h"
-#include "platform/window/window_inspect.h"
+#include "platform/window/window_overview.h"
 
 namespace {
 

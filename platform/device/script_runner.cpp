@@ -16,7 +16,7 @@
 #include "platform/window/input.h"
 #include "platform/window/screen.h"
 #include "platform/window/window.h"
-#include "platform/window/window_inspect.h"
+#include "platform/window/window_overview.h"
 
 namespace {
 

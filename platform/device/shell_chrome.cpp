@@ -9,7 +9,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/window/screen.h"
 #include "platform/window/window.h"
-#include "platform/window/window_inspect.h"
+#include "platform/window/window_overview.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 #include "platform/shell/contact_editor_form.h"
 #include "platform/shell/shell_test_support.h"
 #include "platform/store/contact_editor.h"
-#include "platform/window/window_inspect.h"
+#include "platform/window/window_overview.h"
 
 namespace {
 

@@ -6,7 +6,7 @@
 #include "platform/shell/gesture.h"
 #include "platform/shell/shell_test_support.h"
 #include "platform/window/input.h"
-#include "platform/window/window_inspect.h"
+#include "platform/window/window_overview.h"
 
 namespace {
 

@@ -8,7 +8,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/shell/shell.h"
 #include "platform/window/screen.h"
-#include "platform/window/window_inspect.h"
+#include "platform/window/window_overview.h"
 
 namespace shell_test {
 

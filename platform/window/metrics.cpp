@@ -1,7 +1,7 @@
 // System metrics, cursors and the beep.
 #include "platform/base/events.h"
 #include "platform/window/screen.h"
-#include "platform/window/window_inspect.h"
+#include "platform/window/window_overview.h"
 #include "platform/window/window_state.h"
 
 namespace {

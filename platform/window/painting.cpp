@@ -4,7 +4,7 @@
 
 #include "platform/gdi/gdi.h"
 #include "platform/window/screen.h"
-#include "platform/window/window_inspect.h"
+#include "platform/window/window_overview.h"
 #include "platform/window/window_state.h"
 
 namespace wm {

@@ -2,7 +2,7 @@
 #include <chrono>
 
 #include "platform/base/clock.h"
-#include "platform/window/window_inspect.h"
+#include "platform/window/window_overview.h"
 #include "platform/window/window_state.h"
 
 namespace wm {
