@@ -258,7 +258,7 @@ void CardBuilder::OnEmail(const ContentLine& line, const std::u16string& text) {
 
 void CardBuilder::OnTelephone(const ContentLine& line, const std::u16string& text) {
     std::u16string number = Unescaped(text);
-    if (number.size() > 4 && EqualNoCase(ToUtf8(number.substr(0, 4)), "tel:")) number.erase(0, 4);
+    if (HasTelScheme(number)) number.erase(0, 4);
     auto has = [&](std::initializer_list<const char*> types) {
         for (const char* type : types) {
             if (line.HasType(type)) return true;

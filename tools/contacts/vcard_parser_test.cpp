@@ -189,6 +189,7 @@ TEST(VCardParserTest, a_written_card_reads_back_the_same) {
     f.categories = u"Favorites, 仕事", f.email2 = u"only-second@x", f.business2Phone = u"2",
     f.home2Phone = u"4";
     f.companyMainPhone = u"5", f.radioPhone = u"6", f.businessFax = u"7", f.homeFax = u"8", f.pager = u"9";
+    f.mobilePhone = u"tel:+1-555-0199", f.homePhone = u"tel:";
     f.carPhone = u"10", f.assistantPhone = u"11", f.assistantName = u"Pat", f.im3 = u"xmpp:z@x";
     f.webPage = u"https://x.example/a,b", f.jobTitle = u"Boss", f.officeLocation = u"3F",
     f.managerName = u"M";

@@ -97,3 +97,13 @@ std::optional<ContactDate> ParseDate(std::u16string_view text) {
     if (!IsValidContactDate(date)) return std::nullopt;
     return date;
 }
+
+bool HasTelScheme(std::u16string_view number) {
+    if (number.size() <= 4) return false;
+    for (std::size_t i = 0; i < 4; ++i) {
+        const char16_t c = number[i];
+        const char16_t lower = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
+        if (lower != u"tel:"[i]) return false;
+    }
+    return true;
+}

@@ -18,5 +18,8 @@ std::vector<std::u16string> Components(std::u16string_view text, std::u16string_
 // The whole value with escapes undone.
 std::u16string Unescaped(std::u16string_view text);
 
+// Whether a telephone value starts with a "tel:" scheme that the importer drops; a bare "tel:" is kept.
+bool HasTelScheme(std::u16string_view number);
+
 // "1980-02-29", "19800229", either with a time after "T". Null without a year or when invalid.
 std::optional<ContactDate> ParseDate(std::u16string_view text);

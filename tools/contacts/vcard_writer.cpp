@@ -4,6 +4,7 @@
 #include <cstdio>
 
 #include "tools/contacts/text_encoding.h"
+#include "tools/contacts/vcard_values.h"
 
 namespace {
 
@@ -130,7 +131,10 @@ std::string WriteVCard(const ContactFields& f) {
         {&f.assistantPhone, "TYPE=X-ASSISTANT"},
     };
     for (const auto& t : telephones) {
-        if (!t.number->empty()) AddLine(card, std::string("TEL;") + t.parameters + ":" + Escaped(*t.number));
+        if (t.number->empty()) continue;
+        // A number that itself starts with the scheme gets a second one, which the importer drops again.
+        const char* scheme = HasTelScheme(*t.number) ? "tel:" : "";
+        AddLine(card, std::string("TEL;") + t.parameters + ":" + scheme + Escaped(*t.number));
     }
     const std::pair<const std::u16string*, const char*> addresses[] = {
         {&f.businessAddress, "WORK"}, {&f.homeAddress, "HOME"}, {&f.otherAddress, "X-OTHER"}};
