@@ -173,6 +173,7 @@ TEST_F(Lifecycle, window_text_is_cut_to_the_capacity_and_close_destroys_by_defau
     EXPECT_EQ(std::u16string(buffer), u"Tit");
     EXPECT_EQ(GetWindowTextLengthW(window), 5);
     EXPECT_EQ(FindWindowW(kClass, u"Title"), window);
+    EXPECT_EQ(FindWindowW(kClass, u"tITLE"), window);
     EXPECT_EQ(FindWindowW(kClass, u"Other"), nullptr);
     SendMessageW(window, WM_CLOSE, 0, 0);
     EXPECT_FALSE(IsWindow(window));

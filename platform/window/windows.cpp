@@ -343,7 +343,8 @@ HWND FindLocalWindow(LPCWSTR className, LPCWSTR windowName) {
         if (!className || wanted) {
             for (Window* top : s.desktop->children) {
                 if (wanted && top->windowClass != wanted) continue;
-                if (windowName && top->title != title) continue;
+                // Titles match without regard to case, as class names do.
+                if (windowName && !WideEqualNoCase(top->title, title)) continue;
                 return top->handle;
             }
         }
