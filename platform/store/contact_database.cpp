@@ -3,6 +3,9 @@
 #include "platform/store/contact_database.h"
 
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cstdio>
 
 #include "platform/store/contact_properties.h"
 #include "platform/store/sqlite_statement.h"
@@ -66,6 +69,33 @@ HRESULT Fail(std::string* why, const std::string& text) {
     return STORE_E_BADFILE;
 }
 
+// SQLite takes a one-byte file for an empty database, and the schema would then be written over it; no
+// database is shorter than its smallest page.
+bool LongEnough(const std::string& path, std::string* why) {
+    constexpr off_t kSmallestDatabase = 512;
+    struct stat info;
+    if (::stat(path.c_str(), &info) == 0 && info.st_size > 0 && info.st_size < kSmallestDatabase) {
+        Fail(why, "too short");
+        return false;
+    }
+    return true;
+}
+
+// A file name as the path of a "file:" address: the characters that end or escape a path are escaped.
+std::string UriPath(const std::string& path) {
+    std::string escaped;
+    for (const char c : path) {
+        if (c == '%' || c == '?' || c == '#') {
+            char code[4];
+            std::snprintf(code, sizeof code, "%%%02X", static_cast<unsigned char>(c));
+            escaped += code;
+        } else {
+            escaped += c;
+        }
+    }
+    return escaped;
+}
+
 // The first column of the statement's single row as text, or "" when it gives none.
 std::string SingleText(sqlite3* db, const char* sql, int* status) {
     Statement statement;
@@ -98,48 +128,29 @@ ContactDatabase::~ContactDatabase() {
 HRESULT ContactDatabase::Open(const std::string& path, std::unique_ptr<ContactDatabase>& database,
                               std::string* why) {
     database.reset();
+    const std::size_t slash = path.rfind('/');
+    const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
+    const bool exists = ::access(path.c_str(), F_OK) == 0;
+    // Write-ahead logging keeps files beside the database, so reading it needs the folder writable too.
+    if (::access(folder.c_str(), W_OK) != 0 || (exists && ::access(path.c_str(), W_OK) != 0)) {
+        return OpenReadOnly(path, database, why);
+    }
     struct stat info;
-    const bool exists = ::stat(path.c_str(), &info) == 0;
-    if (exists && !S_ISREG(info.st_mode)) return Fail(why, "not a file");
-    // SQLite takes a one-byte file for an empty database, and the schema would then be written over it;
-    // no database is shorter than its smallest page.
-    constexpr off_t kSmallestDatabase = 512;
-    if (exists && info.st_size > 0 && info.st_size < kSmallestDatabase) return Fail(why, "too short");
+    if (exists && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return Fail(why, "not a file");
+    if (exists && !LongEnough(path, why)) return STORE_E_BADFILE;
     // An existing file is never created over: without SQLITE_OPEN_CREATE a vanished file fails to open.
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
     std::unique_ptr<ContactDatabase> opening(new ContactDatabase(db));
     if (opened != SQLITE_OK) return Fail(why, std::string("cannot open: ") + sqlite3_errstr(opened));
-    sqlite3_extended_result_codes(db, 1);
-    sqlite3_busy_timeout(db, kBusyTimeoutMilliseconds);
-
-    // Checks read only; nothing is written before the file has shown itself to be ours.
-    int status = SQLITE_OK;
-    const std::string check = SingleText(db, "PRAGMA quick_check", &status);
-    if (status != SQLITE_ROW || check != "ok") {
-        return Fail(why, "damaged: " + (check.empty() ? std::string(sqlite3_errstr(status)) : check));
-    }
-    const std::string tables = SingleText(db, "SELECT count(*) FROM sqlite_schema", &status);
-    if (status != SQLITE_ROW) return Fail(why, std::string("unreadable: ") + sqlite3_errstr(status));
-    if (tables == "0") {
-        // A new or empty file. The transaction makes two first connections agree on one schema.
-        Transaction transaction(db);
-        if (!transaction.Begun()) return Fail(why, "cannot write the schema");
-        const std::string again = SingleText(db, "SELECT count(*) FROM sqlite_schema", &status);
-        if (again == "0" && !ExecuteSql(db, SchemaSql().c_str())) return Fail(why, "cannot write the schema");
-        if (!transaction.Commit()) return Fail(why, "cannot write the schema");
-    }
-    const std::string version =
-        SingleText(db, "SELECT value FROM jvk_store WHERE key = 'schema_version'", &status);
-    if (status != SQLITE_ROW) return Fail(why, "not a contact store");
-    if (version != std::to_string(kContactStoreSchemaVersion)) return Fail(why, "schema version " + version);
-    if (opening->Prepare() != S_OK) return Fail(why, "the contact store's tables are not as expected");
+    if (const HRESULT checked = opening->CheckSchema(why); FAILED(checked)) return checked;
 
     // Switching a new file to write-ahead logging needs it to itself for a moment; another first logon
     // reading it just then makes the switch fail at once rather than wait, so it is tried again within
     // the busy wait. Once switched, the file stays so.
     constexpr int kSwitchRetryMilliseconds = 10;
+    int status = SQLITE_OK;
     std::string mode;
     for (int waited = 0;; waited += kSwitchRetryMilliseconds) {
         mode = SingleText(db, "PRAGMA journal_mode=WAL", &status);
@@ -152,6 +163,58 @@ HRESULT ContactDatabase::Open(const std::string& path, std::unique_ptr<ContactDa
     }
     ExecuteSql(db, "PRAGMA synchronous=NORMAL");
     database = std::move(opening);
+    return S_OK;
+}
+
+HRESULT ContactDatabase::OpenReadOnly(const std::string& path, std::unique_ptr<ContactDatabase>& database,
+                                      std::string* why) {
+    database.reset();
+    struct stat info;
+    const bool exists = ::stat(path.c_str(), &info) == 0 && info.st_size > 0;
+    if (exists && !S_ISREG(info.st_mode)) return Fail(why, "not a file");
+    if (exists && !LongEnough(path, why)) return STORE_E_BADFILE;
+    // Nothing can change a file in a folder nobody may write, so SQLite need not lock it (and could not:
+    // its lock files would go beside it). Without a file the store is empty.
+    const std::string name = exists ? "file:" + UriPath(path) + "?immutable=1" : std::string(":memory:");
+    const int flags = exists ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX
+                             : SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_FULLMUTEX;
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
+    std::unique_ptr<ContactDatabase> opening(new ContactDatabase(db));
+    if (opened != SQLITE_OK) return Fail(why, std::string("cannot open: ") + sqlite3_errstr(opened));
+    if (const HRESULT checked = opening->CheckSchema(why); FAILED(checked)) return checked;
+    ExecuteSql(db, "PRAGMA query_only=1");
+    opening->readOnly_ = true;
+    database = std::move(opening);
+    return S_OK;
+}
+
+HRESULT ContactDatabase::CheckSchema(std::string* why) {
+    sqlite3_extended_result_codes(db_, 1);
+    sqlite3_busy_timeout(db_, kBusyTimeoutMilliseconds);
+
+    // Checks read only; nothing is written before the file has shown itself to be ours.
+    int status = SQLITE_OK;
+    const std::string check = SingleText(db_, "PRAGMA quick_check", &status);
+    if (status != SQLITE_ROW || check != "ok") {
+        return Fail(why, "damaged: " + (check.empty() ? std::string(sqlite3_errstr(status)) : check));
+    }
+    const std::string tables = SingleText(db_, "SELECT count(*) FROM sqlite_schema", &status);
+    if (status != SQLITE_ROW) return Fail(why, std::string("unreadable: ") + sqlite3_errstr(status));
+    if (tables == "0") {
+        // A new or empty file. The transaction makes two first connections agree on one schema.
+        Transaction transaction(db_);
+        if (!transaction.Begun()) return Fail(why, "cannot write the schema");
+        const std::string again = SingleText(db_, "SELECT count(*) FROM sqlite_schema", &status);
+        if (again == "0" && !ExecuteSql(db_, SchemaSql().c_str()))
+            return Fail(why, "cannot write the schema");
+        if (!transaction.Commit()) return Fail(why, "cannot write the schema");
+    }
+    const std::string version =
+        SingleText(db_, "SELECT value FROM jvk_store WHERE key = 'schema_version'", &status);
+    if (status != SQLITE_ROW) return Fail(why, "not a contact store");
+    if (version != std::to_string(kContactStoreSchemaVersion)) return Fail(why, "schema version " + version);
+    if (Prepare() != S_OK) return Fail(why, "the contact store's tables are not as expected");
     return S_OK;
 }
 
@@ -258,6 +321,7 @@ HRESULT ContactDatabase::Exists(CEOID oid) {
 }
 
 HRESULT ContactDatabase::InsertContact(const ContactFields& fields, CEOID& oid) {
+    if (readOnly_) return E_ACCESSDENIED;
     EndReadSnapshot();
     Transaction transaction(db_);
     if (!transaction.Begun()) return E_FAIL;
@@ -280,6 +344,7 @@ HRESULT ContactDatabase::InsertContact(const ContactFields& fields, CEOID& oid) 
 
 HRESULT ContactDatabase::UpdateContact(CEOID oid, const ContactFields& fields,
                                        const std::vector<BYTE>* picture) {
+    if (readOnly_) return E_ACCESSDENIED;
     EndReadSnapshot();
     Transaction transaction(db_);
     if (!transaction.Begun()) return E_FAIL;
@@ -295,6 +360,7 @@ HRESULT ContactDatabase::UpdateContact(CEOID oid, const ContactFields& fields,
 }
 
 HRESULT ContactDatabase::DeleteContact(CEOID oid) {
+    if (readOnly_) return E_ACCESSDENIED;
     EndReadSnapshot();
     Transaction transaction(db_);
     if (!transaction.Begun()) return E_FAIL;
@@ -327,6 +393,7 @@ HRESULT ContactDatabase::ReadPicture(CEOID oid, std::vector<BYTE>& bytes) {
 }
 
 HRESULT ContactDatabase::WritePicture(CEOID oid, const std::vector<BYTE>& bytes) {
+    if (readOnly_) return E_ACCESSDENIED;
     EndReadSnapshot();
     Transaction transaction(db_);
     if (!transaction.Begun()) return E_FAIL;

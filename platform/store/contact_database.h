@@ -32,9 +32,14 @@ struct ContactSummary {
 
 class ContactDatabase {
 public:
-    // Opens (creating when missing) the database at `path`. On failure `why` says what was wrong.
+    // Opens (creating when missing) the database at `path`. On failure `why` says what was wrong. When the
+    // file or its folder cannot be written, opens it as OpenReadOnly does.
     static HRESULT Open(const std::string& path, std::unique_ptr<ContactDatabase>& database,
                         std::string* why);
+    // Opens the database for reading only, with no file written or created; a missing or empty file gives
+    // an empty store. The same checks as Open; every write then answers E_ACCESSDENIED.
+    static HRESULT OpenReadOnly(const std::string& path, std::unique_ptr<ContactDatabase>& database,
+                                std::string* why);
     ~ContactDatabase();
     ContactDatabase(const ContactDatabase&) = delete;
     ContactDatabase& operator=(const ContactDatabase&) = delete;
@@ -64,6 +69,7 @@ public:
 
 private:
     explicit ContactDatabase(sqlite3* db);
+    HRESULT CheckSchema(std::string* why);
     HRESULT Prepare();
     // Before each read: opens the snapshot when one is kept and none is open.
     void BeginRead();
@@ -74,4 +80,5 @@ private:
     sqlite3* db_;
     std::unique_ptr<Statements> statements_;
     bool keepSnapshot_ = false;
+    bool readOnly_ = false;
 };

@@ -1,6 +1,8 @@
 // The store's file: a damaged or foreign contacts.db is refused and left exactly as it was.
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <fstream>
 #include <iterator>
@@ -97,6 +99,49 @@ TEST(StoreFileTest, a_missing_or_empty_file_becomes_an_empty_store) {
         EXPECT_TRUE(FullLoadOids(store.app).empty());
         EXPECT_NE(AddContact(store.app, u"First"), 0u);
     }
+}
+
+// A device folder on read-only media: the store reads as it stands, every write is refused, and nothing
+// is written beside the file (the folder's name holds the characters that end or escape an address).
+TEST(StoreFileTest, a_read_only_open_reads_the_store_refuses_writes_and_writes_nothing) {
+    ScratchDevice device;
+    const std::string folder = device.Folder() + "/media?x=1%41#y";
+    ASSERT_EQ(::mkdir(folder.c_str(), 0755), 0);
+    const std::string path = folder + "/contacts.db";
+    const std::string sound = SoundStoreBytes(path);
+
+    std::unique_ptr<ContactDatabase> database;
+    ASSERT_EQ(ContactDatabase::OpenReadOnly(path, database, nullptr), S_OK);
+    std::vector<CEOID> oids;
+    ASSERT_EQ(database->ReadOids(oids), S_OK);
+    ASSERT_EQ(oids.size(), 40u);
+    ContactFields fields;
+    ASSERT_EQ(database->ReadContact(oids[3], fields), S_OK);
+    EXPECT_EQ(fields.firstName, u"Contact 3");
+    std::vector<BYTE> picture;
+    ASSERT_EQ(database->ReadPicture(oids[3], picture), S_OK);
+    EXPECT_EQ(picture, std::vector<BYTE>(3000, 3));
+
+    CEOID added = 0;
+    EXPECT_EQ(database->InsertContact(fields, added), E_ACCESSDENIED);
+    EXPECT_EQ(database->UpdateContact(oids[3], fields, &picture), E_ACCESSDENIED);
+    EXPECT_EQ(database->WritePicture(oids[3], {}), E_ACCESSDENIED);
+    EXPECT_EQ(database->DeleteContact(oids[3]), E_ACCESSDENIED);
+    EXPECT_EQ(::access((path + "-wal").c_str(), F_OK), -1);
+    EXPECT_EQ(::access((path + "-shm").c_str(), F_OK), -1);
+    database.reset();
+    EXPECT_TRUE(ReadBytes(path) == sound);
+
+    WriteBytes(path, std::string(5000, 'x'));
+    EXPECT_EQ(ContactDatabase::OpenReadOnly(path, database, nullptr), STORE_E_BADFILE);
+
+    const std::string missing = folder + "/none.db";
+    ASSERT_EQ(ContactDatabase::OpenReadOnly(missing, database, nullptr), S_OK);
+    ASSERT_EQ(database->ReadOids(oids), S_OK);
+    EXPECT_TRUE(oids.empty());
+    EXPECT_EQ(database->InsertContact(fields, added), E_ACCESSDENIED);
+    database.reset();
+    EXPECT_EQ(::access(missing.c_str(), F_OK), -1);
 }
 
 }  // namespace

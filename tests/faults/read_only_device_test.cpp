@@ -1,6 +1,6 @@
 // A device whose folder cannot be written: the settings saved during the run live in memory for the rest
 // of it, and registry.reg keeps exactly what it held, so nothing is lost and the next run starts from the
-// last save that reached the disk.
+// last save that reached the disk. The contact store still reads, and refuses every write.
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -8,9 +8,11 @@
 #include <fstream>
 #include <sstream>
 
+#include "platform/base/device_folder.h"
 #include "platform/base/registry.h"
 #include "platform/base/scratch_device.h"
 #include "platform/base/wide.h"
+#include "platform/store/contact_database.h"
 #include "settings/settings.h"
 
 namespace {
@@ -99,6 +101,30 @@ TEST_F(ReadOnlyDevice, a_save_that_cannot_write_its_file_keeps_the_settings_in_m
     ASSERT_EQ(::access((blocker + "/x").c_str(), F_OK), -1);
     ExpectSettingsInMemoryOnly();
     ::rmdir(blocker.c_str());
+}
+
+TEST_F(ReadOnlyDevice, a_folder_without_write_permission_keeps_the_contacts_readable) {
+    const std::string path = DeviceFolderFile("contacts.db");
+    std::unique_ptr<ContactDatabase> database;
+    ASSERT_EQ(ContactDatabase::Open(path, database, nullptr), S_OK);
+    ContactFields fields;
+    fields.firstName = u"Kept";
+    CEOID oid = 0;
+    ASSERT_EQ(database->InsertContact(fields, oid), S_OK);
+    database.reset();
+
+    ASSERT_EQ(::chmod(device_.Folder().c_str(), 0555), 0);
+    if (::access(device_.Folder().c_str(), W_OK) == 0) {
+        ::chmod(device_.Folder().c_str(), 0755);
+        GTEST_SKIP() << "permissions do not bind this user (root); the store's own tests open it read-only";
+    }
+    ASSERT_EQ(ContactDatabase::Open(path, database, nullptr), S_OK);
+    std::vector<CEOID> oids;
+    EXPECT_EQ(database->ReadOids(oids), S_OK);
+    EXPECT_EQ(oids, std::vector<CEOID>{oid});
+    EXPECT_EQ(database->InsertContact(fields, oid), E_ACCESSDENIED);
+    database.reset();
+    ::chmod(device_.Folder().c_str(), 0755);
 }
 
 }  // namespace
