@@ -81,7 +81,7 @@ BOOL InvalidateRect(HWND handle, const RECT* clientRect, BOOL erase) {
 }
 
 BOOL ValidateRect(HWND handle, const RECT* clientRect) {
-    std::lock_guard<std::mutex> lock(S().mutex);
+    std::unique_lock<std::mutex> lock(S().mutex);
     Window* window = FindLocked(handle);
     if (!window) return FALSE;
     if (clientRect) {
@@ -89,7 +89,13 @@ BOOL ValidateRect(HWND handle, const RECT* clientRect) {
     } else {
         window->update.Clear();
     }
-    if (window->update.IsEmpty()) window->eraseUpdate = false;
+    if (!window->update.IsEmpty()) return TRUE;
+    window->eraseUpdate = false;
+    // A procedure that answers WM_PAINT with ValidateRect alone must not be asked again for the frame.
+    if (window->frameDirty && window->threadId == CurrentQueue()->threadId) {
+        window->frameDirty = false;
+        CallProcedureUnlocked(lock, handle, WM_NCPAINT, 1, 0);
+    }
     return TRUE;
 }
 

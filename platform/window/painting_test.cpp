@@ -69,6 +69,40 @@ protected:
     HBRUSH white_ = nullptr;
 };
 
+int paintsAnswered = 0;
+int framesPainted = 0;
+
+LRESULT ValidatingProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_PAINT) {
+        ++paintsAnswered;
+        ValidateRect(window, nullptr);
+        return 0;
+    }
+    if (message == WM_NCPAINT) ++framesPainted;
+    return DefWindowProcW(window, message, wParam, lParam);
+}
+
+// A procedure that answers WM_PAINT by validating, without BeginPaint: its frame is still drawn, once, and
+// no further WM_PAINT follows (otherwise its thread would spin on them).
+TEST_F(Painting, validating_without_begin_paint_draws_the_frame_and_ends_the_paints) {
+    WNDCLASSW validating{};
+    validating.lpfnWndProc = ValidatingProc;
+    validating.lpszClassName = u"Validating";
+    RegisterClassW(&validating);
+    paintsAnswered = framesPainted = 0;
+    HWND window = CreateWindowExW(0, u"Validating", u"", WS_POPUP | WS_BORDER | WS_VISIBLE, 20, 20, 100, 80,
+                                  nullptr, nullptr, nullptr, nullptr);
+    made_.push_back(window);
+    MSG message;
+    for (int i = 0; i < 20 && PeekMessageW(&message, nullptr, 0, 0, PM_REMOVE); ++i)
+        DispatchMessageW(&message);
+    EXPECT_EQ(paintsAnswered, 1);
+    EXPECT_EQ(framesPainted, 1);
+    EXPECT_FALSE(PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE));
+    DestroyWindow(window);
+    UnregisterClassW(u"Validating", nullptr);
+}
+
 TEST_F(Painting, invalidation_without_erase_repaints_only_its_area_and_sends_no_erase) {
     HWND window = MakePainter(u"W", 0, 0, 100, 100);
     Pump();
