@@ -78,6 +78,12 @@ TEST_F(ActionListTest, unknown_contact_leaves_the_list_cleared_and_long_values_a
     EXPECT_EQ(ActionList.Entries[0].Kind, 0u);
 }
 
+std::u16string Repeat(const std::u16string& text, int times) {
+    std::u16string out;
+    for (int i = 0; i < times; ++i) out += text;
+    return out;
+}
+
 TEST(WrapDetailValue, reflows_values) {
     struct Case {
         std::u16string in;
@@ -94,6 +100,10 @@ TEST(WrapDetailValue, reflows_values) {
         {u"abcdefghijklmnopqr   x", u"abcdefghijklmnopqr\nx"},  // blanks at a line's start dropped
         {u"abcdefghijklmnopq x", u"abcdefghijklmnopq x"},       // a counted space does not break
         {u"abcdefghijklmnopq xy", u"abcdefghijklmnopq x\ny"},
+        // A character beyond the basic plane counts once and is never split by a break.
+        {u"abcdefghijklmnopq\U00020BB7z", u"abcdefghijklmnopq\U00020BB7\nz"},
+        {std::u16string(6, u'a') + Repeat(u"\U00020BB7", 12) + u"b",
+         u"aaaaaa" + Repeat(u"\U00020BB7", 12) + u"\nb"},
     };
     for (const Case& c : cases) EXPECT_EQ(WrapDetailValue(c.in), c.out) << ToUtf8(c.in);
 }

@@ -16,6 +16,13 @@ constexpr std::size_t kWrapWidth = 18;
 // Room for every category name a contact can carry, joined by ", ".
 constexpr std::size_t kJoinedCategoriesCapacity = CategoryCapacity * (CategoryNameCapacity + 2) + 1;
 
+constexpr bool IsHighSurrogate(WCHAR c) {
+    return c >= 0xD800 && c <= 0xDBFF;
+}
+constexpr bool IsLowSurrogate(WCHAR c) {
+    return c >= 0xDC00 && c <= 0xDFFF;
+}
+
 bool IsDateRow(UINT row) {
     return TypeFromPropId(DetailPropertyTable[row].PropertyId) == CEVT_FILETIME;
 }
@@ -35,7 +42,8 @@ std::u16string WrapDetailValue(std::u16string_view text) {
     std::u16string out;
     out.reserve(text.size() + text.size() / kWrapWidth + 1);
     std::size_t col = 0;
-    for (const WCHAR c : text) {
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const WCHAR c = text[i];
         if (c == kCarriageReturn) continue;
         if (c == kLineFeed || c == kIdeographicSpace) {
             if (col != 0) out.push_back(u' ');  // a break in the value is a space that does not count
@@ -49,6 +57,10 @@ std::u16string WrapDetailValue(std::u16string_view text) {
             continue;
         }
         out.push_back(c);
+        // A character beyond the basic plane is two code units; it counts once and a break never
+        // falls between its halves.
+        if (IsHighSurrogate(c) && i + 1 < text.size() && IsLowSurrogate(text[i + 1]))
+            out.push_back(text[++i]);
         if (++col >= kWrapWidth) {
             out.push_back(kLineFeed);
             col = 0;
