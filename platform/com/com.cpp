@@ -1,6 +1,8 @@
 // The component library: class registration, per-thread initialisation, strings and memory streams.
 #include "platform/com/com.h"
 
+#include "platform/com/stream_bytes.h"
+
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
@@ -120,57 +122,28 @@ namespace {
 class MemoryStream final : public ComObject<IStream> {
 public:
     MemoryStream(const void* bytes, std::size_t size)
-        : bytes_(static_cast<const std::uint8_t*>(bytes), static_cast<const std::uint8_t*>(bytes) + size) {}
+        : bytes_({static_cast<const std::uint8_t*>(bytes), static_cast<const std::uint8_t*>(bytes) + size},
+                 kLargestSize) {}
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
         return AnswerInterface(iid, object, {IID_ISequentialStream, IID_IStream});
     }
 
-    HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
-        if (buffer == nullptr && count > 0) return STG_E_INVALIDPOINTER;
-        const std::size_t available = position_ < bytes_.size() ? bytes_.size() - position_ : 0;
-        const std::size_t n = std::min<std::size_t>(count, available);
-        if (n > 0) std::memcpy(buffer, bytes_.data() + position_, n);
-        position_ += n;
-        if (read != nullptr) *read = static_cast<ULONG>(n);
-        return n == count ? S_OK : S_FALSE;
-    }
+    HRESULT Read(void* buffer, ULONG count, ULONG* read) override { return bytes_.Read(buffer, count, read); }
     HRESULT Write(const void* buffer, ULONG count, ULONG* written) override {
-        if (written != nullptr) *written = 0;
-        if (buffer == nullptr && count > 0) return STG_E_INVALIDPOINTER;
-        if (position_ > kLargestSize || count > kLargestSize - position_) return STG_E_MEDIUMFULL;
-        if (position_ + count > bytes_.size()) bytes_.resize(position_ + count);
-        if (count > 0) std::memcpy(bytes_.data() + position_, buffer, count);
-        position_ += count;
-        if (written != nullptr) *written = count;
-        return S_OK;
+        return bytes_.Write(buffer, count, written);
     }
     HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
-        LONGLONG base;
-        switch (origin) {
-            case STREAM_SEEK_SET: base = 0; break;
-            case STREAM_SEEK_CUR: base = static_cast<LONGLONG>(position_); break;
-            case STREAM_SEEK_END: base = static_cast<LONGLONG>(bytes_.size()); break;
-            default: return STG_E_INVALIDFUNCTION;
-        }
-        // base is at most the size of memory, so only a move towards the far end can overflow.
-        if (move.QuadPart < -base || move.QuadPart > INT64_MAX - base) return STG_E_INVALIDFUNCTION;
-        position_ = static_cast<std::size_t>(base + move.QuadPart);
-        if (position != nullptr) position->QuadPart = position_;
-        return S_OK;
+        return bytes_.Seek(move, origin, position);
     }
-    HRESULT SetSize(ULARGE_INTEGER size) override {
-        if (size.QuadPart > kLargestSize) return STG_E_MEDIUMFULL;
-        bytes_.resize(static_cast<std::size_t>(size.QuadPart));
-        return S_OK;
-    }
+    HRESULT SetSize(ULARGE_INTEGER size) override { return bytes_.SetSize(size); }
     HRESULT Commit(DWORD) override { return S_OK; }
     HRESULT Revert() override { return S_OK; }
     HRESULT Stat(STATSTG* stat, DWORD) override {
         if (stat == nullptr) return STG_E_INVALIDPOINTER;
         *stat = {};
         stat->type = STGTY_STREAM;
-        stat->cbSize.QuadPart = bytes_.size();
+        stat->cbSize.QuadPart = bytes_.Bytes().size();
         return S_OK;
     }
 
@@ -180,8 +153,7 @@ private:
 
     ~MemoryStream() = default;
 
-    std::vector<std::uint8_t> bytes_;
-    std::size_t position_ = 0;
+    StreamBytes bytes_;
 };
 
 }  // namespace
