@@ -3,6 +3,7 @@
 
 #include <iconv.h>
 
+#include <array>
 #include <cerrno>
 #include <vector>
 
@@ -36,6 +37,14 @@ int HexValue(char c) {
 }
 
 constexpr char kBase64[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
+
+// Each byte's sextet, or -1 outside the alphabet: pictures run to millions of characters.
+constexpr std::array<signed char, 256> kSextets = [] {
+    std::array<signed char, 256> table{};
+    table.fill(-1);
+    for (int i = 0; i < 64; ++i) table[static_cast<unsigned char>(kBase64[i])] = static_cast<signed char>(i);
+    return table;
+}();
 
 }  // namespace
 
@@ -151,9 +160,9 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
             continue;
         }
         if (padding > 0) return std::nullopt;  // data after padding
-        const char* found = std::char_traits<char>::find(kBase64, 64, c);
-        if (found == nullptr) return std::nullopt;
-        buffer = (buffer << 6) | static_cast<unsigned>(found - kBase64);
+        const int sextet = kSextets[static_cast<unsigned char>(c)];
+        if (sextet < 0) return std::nullopt;
+        buffer = (buffer << 6) | static_cast<unsigned>(sextet);
         bits += 6;
         if (bits >= 8) {
             bits -= 8;

@@ -4,6 +4,7 @@
 // fields. A value with nowhere to go (a fourth e-mail, a third work number) is reported, not dropped.
 #include "tools/contacts/vcard_parser.h"
 
+#include <array>
 #include <initializer_list>
 
 #include "platform/base/wide.h"
@@ -35,14 +36,32 @@ private:
     void Skip(const ContentLine& line, const std::string& why) {
         report_.Add(line.line, line.name + " skipped: " + why);
     }
+    // The current line's value with its escapes undone, whole or in components.
+    std::u16string Text(std::u16string_view text) const { return Unescaped(text, breaks_); }
+    std::vector<std::u16string> Parts(std::u16string_view text, std::u16string_view separators) const {
+        return Components(text, separators, breaks_);
+    }
+    // Whether `text` fits a field; reported when it does not.
+    bool Fits(const ContentLine& line, std::size_t length) {
+        if (length <= kMaxImportedTextLength) return true;
+        Skip(line, "value longer than the store keeps");
+        return false;
+    }
     // Puts `text` into the first empty field of `slots`, or reports that they are full.
     void Place(const ContentLine& line, std::initializer_list<Field> slots, const std::u16string& text);
     void PlaceSingle(const ContentLine& line, Field field, const std::u16string& text);
-    void Append(Field field, const std::u16string& text, std::u16string_view separator);
+    // Our own export names the slot of an e-mail or messaging address; other cards fill the first free.
+    void PlaceBySlot(const ContentLine& line, const std::array<Field, 3>& slots, const std::u16string& text);
+    // Whether `text` was added (or was empty).
+    bool Append(const ContentLine& line, Field field, const std::u16string& text,
+                std::u16string_view separator);
     int PreferredSlot(const ContentLine& line) const;
 
     void OnName(const ContentLine&, const std::u16string& text);
-    void OnFormattedName(const ContentLine&, const std::u16string& text) { formattedName_ = Unescaped(text); }
+    void OnFormattedName(const ContentLine& line, const std::u16string& text) {
+        formattedName_ = Text(text);
+        formattedNameLine_ = line.line;
+    }
     void OnOrganisation(const ContentLine&, const std::u16string& text);
     void OnCategories(const ContentLine&, const std::u16string& text);
     void OnEmail(const ContentLine& line, const std::u16string& text);
@@ -60,44 +79,46 @@ private:
     void OnVersion(const ContentLine& line, const std::u16string& text);
     void OnIgnored(const ContentLine&, const std::u16string&) {}
     void OnTitle(const ContentLine& line, const std::u16string& text) {
-        PlaceSingle(line, &F::jobTitle, Unescaped(text));
+        PlaceSingle(line, &F::jobTitle, Text(text));
     }
     void OnUrl(const ContentLine& line, const std::u16string& text) {
-        PlaceSingle(line, &F::webPage, Unescaped(text));
+        PlaceSingle(line, &F::webPage, Text(text));
     }
-    void OnNote(const ContentLine&, const std::u16string& text) {
-        Append(&F::notes, Unescaped(text), u"\r\n");
+    void OnNote(const ContentLine& line, const std::u16string& text) {
+        Append(line, &F::notes, Text(text), u"\r\n");
     }
     void OnAssistant(const ContentLine& line, const std::u16string& text) {
-        PlaceSingle(line, &F::assistantName, Unescaped(text));
+        PlaceSingle(line, &F::assistantName, Text(text));
     }
     void OnManager(const ContentLine& line, const std::u16string& text) {
-        PlaceSingle(line, &F::managerName, Unescaped(text));
+        PlaceSingle(line, &F::managerName, Text(text));
     }
     void OnSpouse(const ContentLine& line, const std::u16string& text) {
-        PlaceSingle(line, &F::spouse, Unescaped(text));
+        PlaceSingle(line, &F::spouse, Text(text));
     }
-    void OnChildren(const ContentLine&, const std::u16string& text) {
-        Append(&F::children, Unescaped(text), u", ");
+    void OnChildren(const ContentLine& line, const std::u16string& text) {
+        Append(line, &F::children, Text(text), u", ");
     }
     void OnOffice(const ContentLine& line, const std::u16string& text) {
-        PlaceSingle(line, &F::officeLocation, Unescaped(text));
+        PlaceSingle(line, &F::officeLocation, Text(text));
     }
     void OnCustomerId(const ContentLine& line, const std::u16string& text) {
-        PlaceSingle(line, &F::customerId, Unescaped(text));
+        PlaceSingle(line, &F::customerId, Text(text));
     }
     void OnGovernmentId(const ContentLine& line, const std::u16string& text) {
-        PlaceSingle(line, &F::governmentId, Unescaped(text));
+        PlaceSingle(line, &F::governmentId, Text(text));
     }
     void OnAccount(const ContentLine& line, const std::u16string& text) {
-        PlaceSingle(line, &F::account, Unescaped(text));
+        PlaceSingle(line, &F::account, Text(text));
     }
 
     int line_;
     ImportReport& report_;
     ContactFields fields_;
+    std::string_view breaks_;  // the current line's X-JVK-BREAKS
     bool hasName_ = false;
     std::u16string formattedName_;
+    int formattedNameLine_ = 0;
 };
 
 // clang-format off
@@ -170,10 +191,10 @@ void CardBuilder::Apply(const ContentLine& line) {
             std::string why;
             auto decoded = DecodedText(line, &why);
             if (!decoded) return Skip(line, why);
-            if (decoded->size() > kMaxImportedTextLength)
-                return Skip(line, "value longer than the store keeps");
             text = std::move(*decoded);
         }
+        const std::string* breaks = line.Parameter(kBreaksParameter);
+        breaks_ = breaks != nullptr ? std::string_view(*breaks) : std::string_view();
         (this->*entry.handler)(line, text);
         return;
     }
@@ -182,7 +203,7 @@ void CardBuilder::Apply(const ContentLine& line) {
 
 void CardBuilder::Place(const ContentLine& line, std::initializer_list<Field> slots,
                         const std::u16string& text) {
-    if (text.empty()) return;
+    if (text.empty() || !Fits(line, text.size())) return;
     for (const Field field : slots) {
         if ((fields_.*field).empty()) {
             fields_.*field = text;
@@ -192,15 +213,25 @@ void CardBuilder::Place(const ContentLine& line, std::initializer_list<Field> sl
     Skip(line, "no free place for another value of this kind");
 }
 
+void CardBuilder::PlaceBySlot(const ContentLine& line, const std::array<Field, 3>& slots,
+                              const std::u16string& text) {
+    if (const int slot = PreferredSlot(line); slot > 0 && (fields_.*slots[slot - 1]).empty())
+        return Place(line, {slots[slot - 1]}, text);
+    Place(line, {slots[0], slots[1], slots[2]}, text);
+}
+
 void CardBuilder::PlaceSingle(const ContentLine& line, Field field, const std::u16string& text) {
     Place(line, {field}, text);
 }
 
-void CardBuilder::Append(Field field, const std::u16string& text, std::u16string_view separator) {
-    if (text.empty()) return;
+bool CardBuilder::Append(const ContentLine& line, Field field, const std::u16string& text,
+                         std::u16string_view separator) {
+    if (text.empty()) return true;
     std::u16string& target = fields_.*field;
+    if (!Fits(line, target.size() + (target.empty() ? 0 : separator.size()) + text.size())) return false;
     if (!target.empty()) target += separator;
     target += text;
+    return true;
 }
 
 // Our own export names the slot of a second number or address (X-JVK-SLOT=2), so a round trip keeps it.
@@ -210,54 +241,40 @@ int CardBuilder::PreferredSlot(const ContentLine& line) const {
     return (*slot)[0] - '0';
 }
 
-void CardBuilder::OnName(const ContentLine&, const std::u16string& text) {
-    const auto parts = Components(text, u";");
+void CardBuilder::OnName(const ContentLine& line, const std::u16string& text) {
+    const auto parts = Parts(text, u";");
+    if (!Fits(line, parts[0].size()) || (parts.size() > 1 && !Fits(line, parts[1].size()))) return;
     hasName_ = true;
     fields_.lastName = parts[0];
     if (parts.size() > 1) fields_.firstName = parts[1];
 }
 
-void CardBuilder::OnOrganisation(const ContentLine&, const std::u16string& text) {
-    const auto parts = Components(text, u";");
-    fields_.companyName = parts[0];
+void CardBuilder::OnOrganisation(const ContentLine& line, const std::u16string& text) {
+    const auto parts = Parts(text, u";");
     std::u16string department;
     for (std::size_t i = 1; i < parts.size(); ++i) {
         if (parts[i].empty()) continue;
         if (!department.empty()) department += u", ";
         department += parts[i];
     }
+    if (!Fits(line, parts[0].size()) || !Fits(line, department.size())) return;
+    fields_.companyName = parts[0];
     fields_.department = department;
 }
 
-void CardBuilder::OnCategories(const ContentLine&, const std::u16string& text) {
-    // The store keeps the categories as one comma-separated text, so no name can hold a comma: an escaped
-    // comma separates names too, as the store would read them back.
-    for (const auto& component : Components(text, u",;")) {
-        std::u16string_view rest = component;
-        while (true) {
-            const std::size_t comma = rest.find(u',');
-            std::u16string_view name = rest.substr(0, comma);
-            while (!name.empty() && name.front() == u' ') name.remove_prefix(1);
-            while (!name.empty() && name.back() == u' ') name.remove_suffix(1);
-            if (!name.empty()) Append(&F::categories, std::u16string(name), u", ");
-            if (comma == std::u16string_view::npos) break;
-            rest.remove_prefix(comma + 1);
-        }
+void CardBuilder::OnCategories(const ContentLine& line, const std::u16string& text) {
+    // The names that fit, up to the first that does not (reported once).
+    for (const auto& name : CategoryNames(text, breaks_)) {
+        if (!Append(line, &F::categories, name, u", ")) return;
     }
 }
 
 void CardBuilder::OnEmail(const ContentLine& line, const std::u16string& text) {
-    const std::u16string address = Unescaped(text);
-    const Field slots[] = {&F::email1, &F::email2, &F::email3};
-    if (const int slot = PreferredSlot(line); slot > 0 && (fields_.*slots[slot - 1]).empty()) {
-        fields_.*slots[slot - 1] = address;
-        return;
-    }
-    Place(line, {&F::email1, &F::email2, &F::email3}, address);
+    PlaceBySlot(line, {&F::email1, &F::email2, &F::email3}, Text(text));
 }
 
 void CardBuilder::OnTelephone(const ContentLine& line, const std::u16string& text) {
-    std::u16string number = Unescaped(text);
+    std::u16string number = Text(text);
     if (HasTelScheme(number)) number.erase(0, 4);
     auto has = [&](std::initializer_list<const char*> types) {
         for (const char* type : types) {
@@ -291,7 +308,7 @@ void CardBuilder::OnTelephone(const ContentLine& line, const std::u16string& tex
 
 void CardBuilder::OnAddress(const ContentLine& line, const std::u16string& text) {
     // post office box; extended; street; locality; region; postal code; country
-    auto parts = Components(text, u";");
+    auto parts = Parts(text, u";");
     parts.resize(7);
     std::u16string street;
     for (const std::size_t i : {0u, 1u, 2u}) {
@@ -314,18 +331,12 @@ void CardBuilder::OnAddress(const ContentLine& line, const std::u16string& text)
 }
 
 void CardBuilder::OnInstantMessaging(const ContentLine& line, const std::u16string& text) {
-    const std::u16string address = Unescaped(text);
-    const Field slots[] = {&F::im1, &F::im2, &F::im3};
-    if (const int slot = PreferredSlot(line); slot > 0 && (fields_.*slots[slot - 1]).empty()) {
-        fields_.*slots[slot - 1] = address;
-        return;
-    }
-    Place(line, {&F::im1, &F::im2, &F::im3}, address);
+    PlaceBySlot(line, {&F::im1, &F::im2, &F::im3}, Text(text));
 }
 
 void CardBuilder::OnDate(const ContentLine& line, const std::u16string& text,
                          std::optional<ContactDate> ContactFields::*field) {
-    const auto date = ParseDate(Unescaped(text));
+    const auto date = ParseDate(Text(text));
     if (!date) return Skip(line, "not a date with a year");
     if (fields_.*field) return Skip(line, "the card gives this date twice");
     fields_.*field = date;
@@ -369,8 +380,13 @@ void CardBuilder::OnVersion(const ContentLine& line, const std::u16string& text)
 }
 
 std::optional<ContactFields> CardBuilder::Finish() {
-    if (!hasName_ && fields_.firstName.empty() && fields_.lastName.empty())
-        fields_.firstName = formattedName_;
+    if (!hasName_ && fields_.firstName.empty() && fields_.lastName.empty()) {
+        if (formattedName_.size() <= kMaxImportedTextLength) {
+            fields_.firstName = formattedName_;
+        } else {
+            report_.Add(formattedNameLine_, "FN skipped: value longer than the store keeps");
+        }
+    }
     if (fields_ == ContactFields{}) {
         report_.Add(line_, "card skipped: it holds nothing the contact store keeps");
         return std::nullopt;

@@ -93,6 +93,23 @@ TEST(VCardParserTest, fields_land_where_the_phone_keeps_them) {
              f.categories = u"Favorites, Work, Golf";
              f.officeLocation = u"B12", f.managerName = u"Max";
          })},
+        {"line breaks of the kinds our export names, and CR LF for any it does not",
+         Card("3.0", "NOTE;X-JVK-BREAKS=RL:a\\nb\\nc\\nd\r\nX-SPOUSE:e\\nf\r\n"),
+         fields([](ContactFields& f) {
+             f.notes = u"a\rb\nc\r\nd";
+             f.spouse = u"e\r\nf";
+         })},
+        {"escaped spaces at the end of a category name are part of it, plain ones are not",
+         Card("3.0", "N:C;;;;\r\nCATEGORIES: Work\\ , Home ,Golf\r\n"), fields([](ContactFields& f) {
+             f.lastName = u"C";
+             f.categories = u"Work , Home, Golf";
+         })},
+        {"a value longer than the store keeps only while escaped",
+         Card("3.0", "N:" + std::string(2 * kMaxImportedTextLength, '\\') + ";\\;;;;\r\n"),
+         fields([](ContactFields& f) {
+             f.lastName = std::u16string(kMaxImportedTextLength, u'\\');
+             f.firstName = u";";
+         })},
         {"an escaped comma in categories separates names, as the store's comma-separated text will",
          Card("4.0", "N:C;;;;\r\nCATEGORIES:Golf\\,Tennis,Work\r\n"), fields([](ContactFields& f) {
              f.lastName = u"C";
@@ -169,6 +186,46 @@ TEST(VCardParserTest, hostile_input_is_reported_by_line_and_the_next_card_still_
     EXPECT_TRUE(Reports(report, 24, "ends before its END:VCARD"));
 }
 
+TEST(VCardParserTest, values_joined_past_the_stores_limit_are_reported_and_the_rest_kept) {
+    const std::string half(kMaxImportedTextLength / 2 + 1, 'x');
+    const std::string input = Card("3.0",
+                                   "N:Long;;;;\r\n"  // 3
+                                   "NOTE:" +
+                                       half +
+                                       "\r\n"  // 4
+                                       "NOTE:" +
+                                       half +
+                                       "\r\n"  // 5
+                                       "CATEGORIES:" +
+                                       half +
+                                       ",b\r\n"  // 6
+                                       "CATEGORIES:" +
+                                       half +
+                                       ",c\r\n"  // 7
+                                       "X-CHILDREN:" +
+                                       half +
+                                       "\r\n"  // 8
+                                       "X-CHILDREN:" +
+                                       half + "\r\n");  // 9
+    ImportReport report;
+    const auto cards = ParseVCardsWithLines(input, report);
+    ASSERT_EQ(cards.size(), 1u);
+    const std::u16string kept(half.begin(), half.end());
+    EXPECT_EQ(cards[0].fields.notes, kept);
+    EXPECT_EQ(cards[0].fields.categories, kept + u", b");
+    EXPECT_EQ(cards[0].fields.children, kept);
+    for (const int line : {5, 7, 9})
+        EXPECT_TRUE(Reports(report, line, "longer than the store keeps")) << line;
+    EXPECT_EQ(report.problems.size(), 3u);
+
+    ImportReport formatted;
+    const auto named = ParseVCards(
+        Card("3.0", "FN:" + std::string(kMaxImportedTextLength + 1, 'f') + "\r\nEMAIL:a@x\r\n"), formatted);
+    ASSERT_EQ(named.size(), 1u);
+    EXPECT_TRUE(named[0].firstName.empty());
+    EXPECT_TRUE(Reports(formatted, 3, "FN skipped"));
+}
+
 TEST(VCardParserTest, a_name_part_of_many_soft_breaks_is_read_in_one_pass) {
     // Each soft break joins the next line only while the name part asks for quoted-printable; a name
     // part that never ends (no colon) once cost a look over all of it at every break.
@@ -196,12 +253,28 @@ TEST(VCardParserTest, a_written_card_reads_back_the_same) {
     f.businessAddress = u"1 Main\r\nTown", f.otherAddress = u"Box 9", f.customerId = u"C1",
     f.governmentId = u"G1";
     f.account = u"A1", f.spouse = u"S", f.children = u"K, L",
-    f.notes = std::u16string(300, u'長') + u"\r\nend\\";
+    f.notes = std::u16string(300, u'長') + u"\r\nend\\ \rlone\nbreaks\n";
+    f.categories = u" Favorites,仕事 ,, Golf Club";
     f.birthday = ContactDate{1970, 1, 1}, f.anniversary = ContactDate{2000, 12, 31};
     for (int i = 0; i < 500; ++i) f.picture.push_back(static_cast<BYTE>(i * 7));
     ImportReport report;
     const auto back = ParseVCards(WriteVCard(f), report);
     ASSERT_EQ(back.size(), 1u);
+    f.categories = u"Favorites, 仕事 , Golf Club";  // as the browser reads the list
+    EXPECT_TRUE(back[0] == f);
+    EXPECT_TRUE(report.problems.empty());
+}
+
+TEST(VCardParserTest, values_at_the_stores_limits_read_back_whole) {
+    ContactFields f;
+    f.lastName = std::u16string(kMaxImportedTextLength, u';');
+    f.firstName = std::u16string(kMaxImportedTextLength, u'\n');
+    f.department = std::u16string(kMaxImportedTextLength - 1, u'\\') + u"\U0001F600"[0];
+    f.picture.assign(kMaxImportedPictureBytes, 0xA5);
+    ImportReport report;
+    const auto back = ParseVCards(WriteVCard(f), report);
+    ASSERT_EQ(back.size(), 1u);
+    f.department.back() = 0xFFFD;  // a lone surrogate has no UTF-8 form
     EXPECT_TRUE(back[0] == f);
     EXPECT_TRUE(report.problems.empty());
 }

@@ -4,24 +4,6 @@
 #include "platform/store/contact_properties.h"
 #include "tools/contacts/text_encoding.h"
 
-namespace {
-
-// Writes every line break as "\r\n".
-void AppendWithLineBreaks(std::u16string& out, std::u16string_view text) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        if (text[i] == u'\r') {
-            if (i + 1 < text.size() && text[i + 1] == u'\n') ++i;
-            out += u"\r\n";
-        } else if (text[i] == u'\n') {
-            out += u"\r\n";
-        } else {
-            out += text[i];
-        }
-    }
-}
-
-}  // namespace
-
 std::optional<std::u16string> DecodedText(const ContentLine& line, std::string* why) {
     std::string bytes = line.value;
     if (const std::string* encoding = line.Parameter("ENCODING")) {
@@ -50,31 +32,78 @@ std::optional<std::u16string> DecodedText(const ContentLine& line, std::string* 
     return std::nullopt;
 }
 
-std::vector<std::u16string> Components(std::u16string_view text, std::u16string_view separators) {
-    std::vector<std::u16string> parts(1);
-    std::u16string raw;
-    auto finish = [&] {
-        AppendWithLineBreaks(parts.back(), raw);
-        raw.clear();
-    };
+namespace {
+
+// Walks a value undoing its escapes: `add(piece, plainSpace)` for each piece of text, `separate()` at each
+// unescaped separator. A line break is written "\r\n" unless `breaks` names its kind; a raw CR with the
+// LF or "\n" right after it is one line break.
+template <typename Add, typename Separate>
+void WalkValue(std::u16string_view text, std::u16string_view separators, std::string_view breaks, Add add,
+               Separate separate) {
+    std::size_t nextBreak = 0;
+    bool afterRawCr = false;
     for (std::size_t i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i];
-        if (c == u'\\' && i + 1 < text.size()) {
-            const char16_t next = text[++i];
-            raw += (next == u'n' || next == u'N') ? u'\n' : next;
-        } else if (separators.find(c) != std::u16string_view::npos) {
-            finish();
-            parts.emplace_back();
+        char16_t c = text[i];
+        const bool escaped = c == u'\\' && i + 1 < text.size();
+        if (escaped) c = text[++i];
+        const bool wasAfterRawCr = afterRawCr;
+        afterRawCr = false;
+        if (escaped && (c == u'n' || c == u'N')) {
+            const char kind = nextBreak < breaks.size() ? breaks[nextBreak] : 'B';
+            ++nextBreak;
+            if (!wasAfterRawCr) add(kind == 'R' ? u"\r" : kind == 'L' ? u"\n" : u"\r\n", false);
+        } else if (c == u'\r') {
+            add(u"\r\n", false);
+            afterRawCr = true;
+        } else if (c == u'\n') {
+            if (!wasAfterRawCr) add(u"\r\n", false);
+        } else if (!escaped && separators.find(c) != std::u16string_view::npos) {
+            separate();
         } else {
-            raw += c;
+            add(std::u16string_view(&text[i], 1), !escaped && c == u' ');
         }
     }
-    finish();
+}
+
+}  // namespace
+
+std::vector<std::u16string> Components(std::u16string_view text, std::u16string_view separators,
+                                       std::string_view breaks) {
+    std::vector<std::u16string> parts(1);
+    WalkValue(
+        text, separators, breaks, [&](std::u16string_view piece, bool) { parts.back() += piece; },
+        [&] { parts.emplace_back(); });
     return parts;
 }
 
-std::u16string Unescaped(std::u16string_view text) {
-    return Components(text, u"").front();
+std::u16string Unescaped(std::u16string_view text, std::string_view breaks) {
+    return Components(text, u"", breaks).front();
+}
+
+std::vector<std::u16string> CategoryNames(std::u16string_view text, std::string_view breaks) {
+    std::vector<std::u16string> names;
+    std::u16string name;
+    std::size_t spaces = 0;  // plain spaces after the name's last other character
+    auto end = [&] {
+        if (!name.empty()) names.push_back(std::move(name));
+        name.clear();
+        spaces = 0;
+    };
+    WalkValue(
+        text, u",;", breaks,
+        [&](std::u16string_view piece, bool plainSpace) {
+            if (piece == u",") return end();  // an escaped comma too: the store's list cannot hold one
+            if (plainSpace) {
+                if (!name.empty()) ++spaces;
+                return;
+            }
+            name.append(spaces, u' ');
+            spaces = 0;
+            name += piece;
+        },
+        end);
+    end();
+    return names;
 }
 
 std::optional<ContactDate> ParseDate(std::u16string_view text) {

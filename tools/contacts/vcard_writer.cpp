@@ -10,43 +10,83 @@ namespace {
 
 constexpr std::size_t kFoldAt = 75;
 
-// Escapes for a text value: backslash, comma, semicolon, and line breaks as \n.
-std::string Escaped(std::u16string_view text) {
-    std::string out;
-    const std::string utf8 = EncodeUtf8(text);
-    for (std::size_t i = 0; i < utf8.size(); ++i) {
-        const char c = utf8[i];
-        switch (c) {
-            case '\\': out += "\\\\"; break;
-            case ',': out += "\\,"; break;
-            case ';': out += "\\;"; break;
-            case '\r':
-                if (i + 1 < utf8.size() && utf8[i + 1] == '\n') ++i;
-                out += "\\n";
-                break;
-            case '\n': out += "\\n"; break;
-            default: out += c;
+// A property's value as it is built: the escaped text, and the kind of each line break in it, which the
+// line carries in X-JVK-BREAKS when one is not CR LF (vCard text has one escape for all of them).
+struct Value {
+    std::string text;
+    std::string breaks;
+    bool plainBreaks = true;
+
+    // Backslash, comma and semicolon escaped, every line break "\n"; with `keepTrailingSpaces`, spaces at
+    // the end escaped too, for a value whose reader drops plain spaces there.
+    Value& Add(std::u16string_view value, bool keepTrailingSpaces = false) {
+        const std::string utf8 = EncodeUtf8(value);
+        std::size_t end = utf8.size();
+        if (keepTrailingSpaces) {
+            while (end > 0 && utf8[end - 1] == ' ') --end;
         }
+        for (std::size_t i = 0; i < utf8.size(); ++i) {
+            const char c = utf8[i];
+            if (i >= end) {
+                text += "\\ ";
+                continue;
+            }
+            switch (c) {
+                case '\\': text += "\\\\"; break;
+                case ',': text += "\\,"; break;
+                case ';': text += "\\;"; break;
+                case '\r':
+                    if (i + 1 < utf8.size() && utf8[i + 1] == '\n') {
+                        ++i;
+                        Break('B');
+                    } else {
+                        Break('R');
+                    }
+                    break;
+                case '\n': Break('L'); break;
+                default: text += c;
+            }
+        }
+        return *this;
     }
-    return out;
-}
+    Value& Raw(std::string_view more) {
+        text += more;
+        return *this;
+    }
+
+private:
+    void Break(char kind) {
+        text += "\\n";
+        breaks += kind;
+        plainBreaks = plainBreaks && kind == 'B';
+    }
+};
 
 // Folds a line at 75 bytes without cutting a UTF-8 sequence.
-void AddLine(std::string& card, const std::string& line) {
+void AddLine(std::string& card, std::string_view line) {
+    card.reserve(card.size() + line.size() + line.size() / (kFoldAt - 1) * 3 + 2);
     std::size_t start = 0;
     bool first = true;
     while (line.size() - start > kFoldAt - (first ? 0 : 1)) {
         std::size_t end = start + kFoldAt - (first ? 0 : 1);
         while (end > start + 1 && (static_cast<unsigned char>(line[end]) & 0xC0) == 0x80) --end;
-        card += (first ? "" : " ") + line.substr(start, end - start) + "\r\n";
+        if (!first) card += ' ';
+        card.append(line.substr(start, end - start)).append("\r\n");
         start = end;
         first = false;
     }
-    card += (first ? "" : " ") + line.substr(start) + "\r\n";
+    if (!first) card += ' ';
+    card.append(line.substr(start)).append("\r\n");
+}
+
+// NAME;PARAMETERS:VALUE, naming the kinds of its line breaks when they are not all CR LF.
+void AddProperty(std::string& card, std::string head, const Value& value) {
+    if (!value.plainBreaks) head += ";" + std::string(kBreaksParameter) + "=" + value.breaks;
+    AddLine(card, head + ":" + value.text);
 }
 
 void AddText(std::string& card, const char* name, std::u16string_view text) {
-    if (!text.empty()) AddLine(card, std::string(name) + ":" + Escaped(text));
+    if (!text.empty()) AddProperty(card, name, Value().Add(text));
 }
 
 void AddDate(std::string& card, const char* name, const std::optional<ContactDate>& date) {
@@ -85,32 +125,34 @@ std::u16string DisplayName(const ContactFields& f) {
 
 std::string WriteVCard(const ContactFields& f) {
     std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
-    AddLine(card, "N:" + Escaped(f.lastName) + ";" + Escaped(f.firstName) + ";;;");
-    AddLine(card, "FN:" + Escaped(DisplayName(f)));
+    AddProperty(card, "N", Value().Add(f.lastName).Raw(";").Add(f.firstName).Raw(";;;"));
+    AddProperty(card, "FN", Value().Add(DisplayName(f)));
     if (!f.companyName.empty() || !f.department.empty()) {
-        AddLine(card,
-                "ORG:" + Escaped(f.companyName) + (f.department.empty() ? "" : ";" + Escaped(f.department)));
+        Value organisation;
+        organisation.Add(f.companyName);
+        if (!f.department.empty()) organisation.Raw(";").Add(f.department);
+        AddProperty(card, "ORG", organisation);
     }
     AddText(card, "TITLE", f.jobTitle);
     if (!f.categories.empty()) {
-        // Names are separated by commas already; each is escaped on its own.
-        std::string list;
+        // Each name of the comma-separated list on its own, as the browser reads the list: leading spaces
+        // are not part of a name and empty names are none; trailing spaces are.
+        Value list;
         std::u16string_view rest = f.categories;
         while (true) {
             const std::size_t comma = rest.find(u',');
             std::u16string_view name = rest.substr(0, comma);
             while (!name.empty() && name.front() == u' ') name.remove_prefix(1);
-            while (!name.empty() && name.back() == u' ') name.remove_suffix(1);
-            if (!name.empty()) list += (list.empty() ? "" : ",") + Escaped(name);
+            if (!name.empty()) list.Raw(list.text.empty() ? "" : ",").Add(name, true);
             if (comma == std::u16string_view::npos) break;
             rest.remove_prefix(comma + 1);
         }
-        if (!list.empty()) AddLine(card, "CATEGORIES:" + list);
+        if (!list.text.empty()) AddProperty(card, "CATEGORIES", list);
     }
     const std::u16string* emails[] = {&f.email1, &f.email2, &f.email3};
     for (int i = 0; i < 3; ++i) {
         if (emails[i]->empty()) continue;
-        AddLine(card, "EMAIL;TYPE=INTERNET;X-JVK-SLOT=" + std::to_string(i + 1) + ":" + Escaped(*emails[i]));
+        AddProperty(card, "EMAIL;TYPE=INTERNET;X-JVK-SLOT=" + std::to_string(i + 1), Value().Add(*emails[i]));
     }
     struct Telephone {
         const std::u16string* number;
@@ -134,18 +176,18 @@ std::string WriteVCard(const ContactFields& f) {
         if (t.number->empty()) continue;
         // A number that itself starts with the scheme gets a second one, which the importer drops again.
         const char* scheme = HasTelScheme(*t.number) ? "tel:" : "";
-        AddLine(card, std::string("TEL;") + t.parameters + ":" + scheme + Escaped(*t.number));
+        AddProperty(card, std::string("TEL;") + t.parameters, Value().Raw(scheme).Add(*t.number));
     }
     const std::pair<const std::u16string*, const char*> addresses[] = {
         {&f.businessAddress, "WORK"}, {&f.homeAddress, "HOME"}, {&f.otherAddress, "X-OTHER"}};
     for (const auto& [address, type] : addresses) {
         if (!address->empty())
-            AddLine(card, std::string("ADR;TYPE=") + type + ":;;" + Escaped(*address) + ";;;;");
+            AddProperty(card, std::string("ADR;TYPE=") + type, Value().Raw(";;").Add(*address).Raw(";;;;"));
     }
     const std::u16string* ims[] = {&f.im1, &f.im2, &f.im3};
     for (int i = 0; i < 3; ++i) {
         if (!ims[i]->empty())
-            AddLine(card, "IMPP;X-JVK-SLOT=" + std::to_string(i + 1) + ":" + Escaped(*ims[i]));
+            AddProperty(card, "IMPP;X-JVK-SLOT=" + std::to_string(i + 1), Value().Add(*ims[i]));
     }
     AddText(card, "URL", f.webPage);
     AddDate(card, "BDAY", f.birthday);
