@@ -24,10 +24,11 @@ def units(text):
 
 
 def repeat_byte(repeat):
-    """0 as 0, up to 48 as 191 + repeat, from there in steps of 4096."""
-    if repeat == 0:
-        return 0
-    return 191 + repeat if repeat <= 48 else min(255, 239 + -(-repeat // 4096))
+    """0, 1 to 30, 4096 or 65535 (enough for any value to reach its limit)."""
+    if repeat <= 30:
+        return 223 + repeat if repeat else 0
+    assert repeat in (4096, 65535)
+    return 254 if repeat == 4096 else 255
 
 
 def text(field, value, repeat=0):
@@ -55,8 +56,8 @@ SEEDS = {
     + text("jobTitle", "BEGIN:VCARD") + text("spouse", "END:VCARD") + text("email1", "=0D=0A"),
     "unicode": text("lastName", "山田\U0001F600") + text("firstName", "\ud800x\udc00")
     + text("notes", "\x00\x01\x07\t\x0b\x0c\x1b\x7f\x85\u2028\u3000\ufeff") + text("im1", "\udbff"),
-    "long_values": text("notes", "ab\\", repeat=16384) + text("lastName", "\U0001F600", repeat=40960)
-    + text("categories", "c ,", repeat=20480) + picture(bytes(range(256)), repeat=40),
+    "long_values": text("notes", "ab\\", repeat=65535) + text("lastName", "\U0001F600", repeat=65535)
+    + text("categories", "c ,", repeat=65535) + picture(bytes(range(256)), repeat=4096),
     "telephone_schemes": text("mobilePhone", "tel:+1-555") + text("homePhone", "TEL:") + text("pager", "tel:")
     + text("business2Phone", "tel:tel:1") + text("home2Phone", "2") + text("email3", "only third"),
     "only_a_date": day(ANNIVERSARY, 0xFFFFFF),

@@ -4,7 +4,7 @@
 //   selector byte s, field k = s % 40:
 //   k < 37   text field k of kContactTextFields: length L (1 byte), repeat byte r, then L UTF-16LE code
 //            units; the value is those units R + 1 times over, cut to kMaxImportedTextLength units, where
-//            R is 0 for r below 192, r - 191 up to 239 and (r - 239) * 4096 from there, so that most values
+//            R is 0 for r below 224, r - 223 up to 253, 4096 for 254 and 65535 for 255, so that most values
 //            stay short and fast but any can reach the limit
 //   k = 37   birthday, k = 38 anniversary: 3 bytes (little-endian), a day counted from 1601-01-01 modulo
 //            the days up to 9999-12-31, which are the dates the store keeps
@@ -44,8 +44,9 @@ public:
     std::uint8_t Byte() { return static_cast<std::uint8_t>(Number(1)); }
     std::uint32_t Repeat() {
         const std::uint32_t r = Byte();
-        if (r < 192) return 0;
-        return r < 240 ? r - 191 : (r - 239) * 4096;
+        if (r < 224) return 0;
+        if (r < 254) return r - 223;
+        return r == 254 ? 4096 : 65535;
     }
 
 private:

@@ -5,51 +5,15 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "fuzz/contacts/contact_text_fields.h"
 #include "tools/contacts/vcard_parser.h"
 #include "tools/contacts/vcard_writer.h"
 
 namespace {
 
 void CheckLimits(const ContactFields& fields) {
-    const std::u16string* texts[] = {&fields.firstName,
-                                     &fields.lastName,
-                                     &fields.companyName,
-                                     &fields.categories,
-                                     &fields.email1,
-                                     &fields.email2,
-                                     &fields.email3,
-                                     &fields.mobilePhone,
-                                     &fields.businessPhone,
-                                     &fields.business2Phone,
-                                     &fields.homePhone,
-                                     &fields.home2Phone,
-                                     &fields.companyMainPhone,
-                                     &fields.carPhone,
-                                     &fields.radioPhone,
-                                     &fields.pager,
-                                     &fields.businessFax,
-                                     &fields.homeFax,
-                                     &fields.assistantName,
-                                     &fields.assistantPhone,
-                                     &fields.im1,
-                                     &fields.im2,
-                                     &fields.im3,
-                                     &fields.webPage,
-                                     &fields.jobTitle,
-                                     &fields.department,
-                                     &fields.officeLocation,
-                                     &fields.managerName,
-                                     &fields.businessAddress,
-                                     &fields.homeAddress,
-                                     &fields.otherAddress,
-                                     &fields.customerId,
-                                     &fields.governmentId,
-                                     &fields.account,
-                                     &fields.spouse,
-                                     &fields.children,
-                                     &fields.notes};
-    for (const std::u16string* text : texts) {
-        if (text->size() > kMaxImportedTextLength) std::abort();
+    for (const auto field : kContactTextFields) {
+        if ((fields.*field).size() > kMaxImportedTextLength) std::abort();
     }
     if (fields.picture.size() > kMaxImportedPictureBytes) std::abort();
 }

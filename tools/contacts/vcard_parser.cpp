@@ -41,7 +41,7 @@ private:
     std::vector<std::u16string> Parts(std::u16string_view text, std::u16string_view separators) const {
         return Components(text, separators, breaks_);
     }
-    // Whether `text` fits a field; reported when it does not.
+    // Whether a value of `length` units fits a field; reported when it does not.
     bool Fits(const ContentLine& line, std::size_t length) {
         if (length <= kMaxImportedTextLength) return true;
         Skip(line, "value longer than the store keeps");
@@ -196,6 +196,7 @@ void CardBuilder::Apply(const ContentLine& line) {
         const std::string* breaks = line.Parameter(kBreaksParameter);
         breaks_ = breaks != nullptr ? std::string_view(*breaks) : std::string_view();
         (this->*entry.handler)(line, text);
+        breaks_ = {};
         return;
     }
     report_.Add(line.line, line.name.substr(0, 60) + " skipped: not kept by the contact store");
