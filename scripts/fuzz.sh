@@ -3,9 +3,9 @@
 # build-fuzz/ and runs each for SECONDS (default 60). Fails on any crash, leak or timeout; a failing
 # input is left in build-fuzz/artifacts/NAME/ — copy it to fuzz/regressions/NAME/ to keep it.
 #   scripts/fuzz.sh [SECONDS] [TARGET...]
-# JVK_FUZZ_SEED fixes libFuzzer's seed and JVK_FUZZ_RUNS caps the inputs a target runs, so a run repeats
-# exactly the inputs an earlier one tried (CI does both; SECONDS still bounds a slow machine, which then
-# runs a part of them).
+# JVK_FUZZ_SEED fixes libFuzzer's seed and JVK_FUZZ_RUNS caps the inputs a target runs (JVK_FUZZ_RUNS_NAME
+# for target NAME), so a run repeats exactly the inputs an earlier one tried (CI does both; SECONDS still
+# bounds a slow machine, which then runs a part of them).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 "$root/scripts/setup.sh"
@@ -33,14 +33,16 @@ for target in "${targets[@]}"; do
   [[ -d "$root/fuzz/corpus/$target" ]] && seeds+=("$root/fuzz/corpus/$target")
   [[ -d "$root/fuzz/regressions/$target" ]] && seeds+=("$root/fuzz/regressions/$target")
   log="$build/$target.log"
+  runs_of_target="JVK_FUZZ_RUNS_$target"
+  runs=${!runs_of_target:-${JVK_FUZZ_RUNS:-}}
   program=$(find "$build/fuzz" -name "$target" -type f -perm -u+x | head -n 1)
   if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
       "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 ${JVK_FUZZ_SEED:+-seed=$JVK_FUZZ_SEED} \
-      ${JVK_FUZZ_RUNS:+-runs=$JVK_FUZZ_RUNS} \
+      ${runs:+-runs=$runs} \
       -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" > "$log" 2>&1; then
-    runs=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
+    executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
     size=$(find "$corpus" -type f | wc -l)
-    printf '%-32s ok      %10s runs   corpus %s\n' "$target" "${runs:-?}" "$size"
+    printf '%-32s ok      %10s runs   corpus %s\n' "$target" "${executed:-?}" "$size"
   else
     printf '%-32s FAILED  see %s\n' "$target" "$log"
     tail -40 "$log"
