@@ -1,6 +1,10 @@
 // Statement and transaction owners over SQLite.
 #include "platform/store/sqlite_statement.h"
 
+#include <string>
+
+#include "platform/base/wide.h"
+
 bool Statement::Prepare(sqlite3* db, std::string_view sql) {
     sqlite3_finalize(statement_);
     statement_ = nullptr;
@@ -14,8 +18,10 @@ void StatementUse::BindText(int index, std::u16string_view text) {
         sqlite3_bind_null(statement_, index);
         return;
     }
-    sqlite3_bind_text16(statement_, index, text.data(), static_cast<int>(text.size() * sizeof(char16_t)),
-                        SQLITE_TRANSIENT);
+    // Our own conversion: SQLite's turns a lone surrogate into a wrong character that swallows the next
+    // one. The length is given, so a NUL inside the text is kept.
+    const std::string utf8 = ToUtf8(text);
+    sqlite3_bind_text64(statement_, index, utf8.data(), utf8.size(), SQLITE_TRANSIENT, SQLITE_UTF8);
 }
 
 void StatementUse::BindBlob(int index, const void* bytes, std::size_t size) {
@@ -24,10 +30,10 @@ void StatementUse::BindBlob(int index, const void* bytes, std::size_t size) {
 
 std::u16string StatementUse::Text(int column) const {
     if (sqlite3_column_type(statement_, column) == SQLITE_NULL) return {};
-    const auto* text = static_cast<const char16_t*>(sqlite3_column_text16(statement_, column));
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
     if (text == nullptr) return {};
-    const int bytes = sqlite3_column_bytes16(statement_, column);
-    return std::u16string(text, static_cast<std::size_t>(bytes) / sizeof(char16_t));
+    const int bytes = sqlite3_column_bytes(statement_, column);
+    return FromUtf8(std::string_view(text, static_cast<std::size_t>(bytes)));
 }
 
 Transaction::Transaction(sqlite3* db) : db_(db) {

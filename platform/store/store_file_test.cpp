@@ -144,4 +144,44 @@ TEST(StoreFileTest, a_read_only_open_reads_the_store_refuses_writes_and_writes_n
     EXPECT_EQ(::access(missing.c_str(), F_OK), -1);
 }
 
+// Texts as a user or another program may leave them: kept exactly, or with U+FFFD where there is no form
+// for a unit (a lone surrogate), never with a neighbour lost.
+TEST(StoreFileTest, texts_come_back_as_stored_with_a_lone_surrogate_replaced) {
+    ScratchDevice device;
+    const std::string path = DeviceFolderFile("contacts.db");
+    std::unique_ptr<ContactDatabase> database;
+    ASSERT_EQ(ContactDatabase::Open(path, database, nullptr), S_OK);
+    const struct {
+        std::u16string stored, read;
+    } cases[] = {
+        {u"a\xD800"
+         u"b",
+         u"a\xFFFD"
+         u"b"},
+        {u"end\xDC00", u"end\xFFFD"},
+        {std::u16string(u"x\0y", 3), std::u16string(u"x\0y", 3)},
+        {u"\U00020BB7\u5409", u"\U00020BB7\u5409"},
+    };
+    for (const auto& c : cases) {
+        ContactFields fields;
+        fields.notes = c.stored;
+        CEOID oid = 0;
+        ASSERT_EQ(database->InsertContact(fields, oid), S_OK);
+        ContactFields back;
+        ASSERT_EQ(database->ReadContact(oid, back), S_OK);
+        EXPECT_EQ(back.notes, c.read);
+    }
+    // Bytes another program stored that are not UTF-8.
+    database.reset();
+    RunSql(path, "INSERT INTO contacts(first_name) VALUES(CAST(X'41FF42' AS TEXT))");
+    ASSERT_EQ(ContactDatabase::Open(path, database, nullptr), S_OK);
+    std::vector<CEOID> oids;
+    ASSERT_EQ(database->ReadOids(oids), S_OK);
+    ContactFields foreign;
+    ASSERT_EQ(database->ReadContact(oids.back(), foreign), S_OK);
+    EXPECT_EQ(foreign.firstName,
+              u"A\xFFFD"
+              u"B");
+}
+
 }  // namespace
