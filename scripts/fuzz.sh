@@ -24,6 +24,13 @@ if ((${#targets[@]} == 0)); then
 fi
 cmake --build "$build" -j "${JVK_JOBS:-$(nproc)}" --target "${targets[@]}"
 
+# A repeatable run also needs the same addresses every time: libFuzzer feeds the values its target compares,
+# pointers among them, back into its mutations. So it runs without address randomisation where that is
+# allowed, and never reloads its corpus folder on a timer.
+launcher=()
+if [[ -n "${JVK_FUZZ_SEED:-}" ]] && setarch "$(uname -m)" -R true 2>/dev/null; then
+  launcher=(setarch "$(uname -m)" -R)
+fi
 status=0
 for target in "${targets[@]}"; do
   corpus="$build/corpus/$target"
@@ -37,7 +44,8 @@ for target in "${targets[@]}"; do
   runs=${!runs_of_target:-${JVK_FUZZ_RUNS:-}}
   program=$(find "$build/fuzz" -name "$target" -type f -perm -u+x | head -n 1)
   if ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1 \
-      "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 ${JVK_FUZZ_SEED:+-seed=$JVK_FUZZ_SEED} \
+      "${launcher[@]}" "$program" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=2048 -print_final_stats=1 \
+      ${JVK_FUZZ_SEED:+-seed=$JVK_FUZZ_SEED -reload=0} \
       ${runs:+-runs=$runs} \
       -artifact_prefix="$artifacts/" "$corpus" "${seeds[@]}" > "$log" 2>&1; then
     executed=$(sed -n 's/^stat::number_of_executed_units: *//p' "$log" | tail -1)
