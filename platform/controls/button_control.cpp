@@ -188,11 +188,7 @@ LRESULT ButtonProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }  // namespace
 
 void RegisterButtonControl() {
-    WNDCLASSW windowClass{};
-    windowClass.style = CS_GLOBALCLASS;
-    windowClass.lpfnWndProc = ButtonProcedure;
-    windowClass.lpszClassName = WC_BUTTONW;
-    RegisterClassW(&windowClass);
+    RegisterControlClass(ButtonProcedure, WC_BUTTONW);
 }
 
 }  // namespace controls

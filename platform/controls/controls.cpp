@@ -5,6 +5,15 @@
 
 #include "platform/controls/registration.h"
 
+void controls::RegisterControlClass(WNDPROC procedure, LPCWSTR name, int windowExtra) {
+    WNDCLASSW windowClass{};
+    windowClass.style = CS_GLOBALCLASS;
+    windowClass.lpfnWndProc = procedure;
+    windowClass.cbWndExtra = windowExtra;
+    windowClass.lpszClassName = name;
+    RegisterClassW(&windowClass);
+}
+
 void RegisterCommonControls() {
     // Once per process: the classes are global to the device's window manager.
     static std::once_flag once;

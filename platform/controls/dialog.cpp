@@ -236,12 +236,7 @@ void RunModalWindow(HWND window, HWND owner, const std::function<bool()>& finish
 }
 
 void RegisterDialogClass() {
-    WNDCLASSW windowClass{};
-    windowClass.style = CS_GLOBALCLASS;
-    windowClass.lpfnWndProc = DialogProcedure;
-    windowClass.cbWndExtra = kDialogWindowExtra;
-    windowClass.lpszClassName = WC_DIALOGW;
-    RegisterClassW(&windowClass);
+    RegisterControlClass(DialogProcedure, WC_DIALOGW, kDialogWindowExtra);
 }
 
 }  // namespace controls

@@ -275,11 +275,7 @@ LRESULT EditProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }  // namespace
 
 void RegisterEditControl() {
-    WNDCLASSW windowClass{};
-    windowClass.style = CS_GLOBALCLASS;
-    windowClass.lpfnWndProc = EditProcedure;
-    windowClass.lpszClassName = WC_EDITW;
-    RegisterClassW(&windowClass);
+    RegisterControlClass(EditProcedure, WC_EDITW);
 }
 
 }  // namespace controls

@@ -493,11 +493,7 @@ LRESULT ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
 }  // namespace
 
 void RegisterListBox() {
-    WNDCLASSW windowClass{};
-    windowClass.style = CS_GLOBALCLASS;
-    windowClass.lpfnWndProc = ListBoxProcedure;
-    windowClass.lpszClassName = WC_LISTBOXW;
-    RegisterClassW(&windowClass);
+    RegisterControlClass(ListBoxProcedure, WC_LISTBOXW);
 }
 
 }  // namespace controls

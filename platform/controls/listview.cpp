@@ -319,11 +319,7 @@ ListViewState* FindListView(HWND window) {
 }
 
 void RegisterListView() {
-    WNDCLASSW windowClass{};
-    windowClass.style = CS_GLOBALCLASS;
-    windowClass.lpfnWndProc = ListViewProcedure;
-    windowClass.lpszClassName = WC_LISTVIEWW;
-    RegisterClassW(&windowClass);
+    RegisterControlClass(ListViewProcedure, WC_LISTVIEWW);
 }
 
 }  // namespace controls

@@ -84,11 +84,7 @@ LRESULT ProgressProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
 }  // namespace
 
 void RegisterProgressBar() {
-    WNDCLASSW windowClass{};
-    windowClass.style = CS_GLOBALCLASS;
-    windowClass.lpfnWndProc = ProgressProcedure;
-    windowClass.lpszClassName = PROGRESS_CLASSW;
-    RegisterClassW(&windowClass);
+    RegisterControlClass(ProgressProcedure, PROGRESS_CLASSW);
 }
 
 }  // namespace controls

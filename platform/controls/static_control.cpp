@@ -75,11 +75,7 @@ LRESULT StaticProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
 }  // namespace
 
 void RegisterStaticControl() {
-    WNDCLASSW windowClass{};
-    windowClass.style = CS_GLOBALCLASS;
-    windowClass.lpfnWndProc = StaticProcedure;
-    windowClass.lpszClassName = WC_STATICW;
-    RegisterClassW(&windowClass);
+    RegisterControlClass(StaticProcedure, WC_STATICW);
 }
 
 }  // namespace controls
