@@ -1,6 +1,7 @@
 // vCard value decoding.
 #include "tools/contacts/vcard_values.h"
 
+#include "platform/base/wide.h"
 #include "platform/store/contact_properties.h"
 #include "tools/contacts/text_encoding.h"
 
@@ -128,11 +129,5 @@ std::optional<ContactDate> ParseDate(std::u16string_view text) {
 }
 
 bool HasTelScheme(std::u16string_view number) {
-    if (number.size() <= 4) return false;
-    for (std::size_t i = 0; i < 4; ++i) {
-        const char16_t c = number[i];
-        const char16_t lower = c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c;
-        if (lower != u"tel:"[i]) return false;
-    }
-    return true;
+    return number.size() > 4 && WideEqualNoCase(number.substr(0, 4), u"tel:");
 }
