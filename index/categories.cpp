@@ -43,7 +43,7 @@ int RecordCategory(const WCHAR* name) {
     }
     if (CategoryCount >= CategoryCapacity) return -1;
     CategoryEntry& entry = CategoryTable[CategoryCount];
-    CutCopy(entry.Name, name, CategoryNameCapacity);
+    CutCopy(entry.Name, CategoryNameCapacity, name);
     entry.Code = CategoryCount + 1;
     return static_cast<int>(CategoryCount++);
 }
@@ -52,7 +52,7 @@ int RecordCategory(const WCHAR* name) {
 
 bool ScanCategoryList(const WCHAR* list, const WCHAR* target) {
     WCHAR cutTarget[CategoryNameCapacity];
-    CutCopy(cutTarget, target, CategoryNameCapacity);
+    CutCopy(cutTarget, CategoryNameCapacity, target);
     return ForEachCategoryName(list, [&cutTarget](const WCHAR* name) {
         RecordCategory(name);
         return WideEqual(name, cutTarget);
@@ -82,7 +82,7 @@ void ParseCategoryList(const WCHAR* list, UINT position) {
 UINT CategoryCodeOf(const WCHAR* name) {
     if (name == nullptr || name[0] == 0) return 0;
     WCHAR cutName[CategoryNameCapacity];
-    CutCopy(cutName, name, CategoryNameCapacity);
+    CutCopy(cutName, CategoryNameCapacity, name);
     for (UINT j = 0; j < CategoryCount; ++j) {
         if (WideEqual(CategoryTable[j].Name, cutName)) return CategoryTable[j].Code;
     }

@@ -5,7 +5,7 @@
 #include "settings/settings.h"
 #include "store/contact_tables.h"
 
-void CutCopy(WCHAR* destination, const WCHAR* source, std::size_t capacity) {
+void CutCopy(WCHAR* destination, std::size_t capacity, const WCHAR* source) {
     WideCopy(destination, capacity, source);
 }
 
@@ -19,7 +19,7 @@ void ComposeNames(UINT position) {
                    firstNameFirst ? record.FirstName : record.LastName,
                    firstNameFirst ? record.LastName : record.FirstName);
     } else {
-        CutCopy(record.DisplayName, hasFirst ? record.FirstName : record.LastName, DisplayNameCapacity);
+        CutCopy(record.DisplayName, DisplayNameCapacity, hasFirst ? record.FirstName : record.LastName);
     }
 
     const bool hasDisplay = record.DisplayName[0] != 0;
@@ -32,5 +32,5 @@ void ComposeNames(UINT position) {
     } else {
         sortSource = hasDisplay ? record.DisplayName : record.Company;
     }
-    CutCopy(record.SortName, sortSource, SortNameCapacity);
+    CutCopy(record.SortName, SortNameCapacity, sortSource);
 }

@@ -56,9 +56,9 @@ TEST_F(NamesTest, LongTextsAreCutToTheirFields) {
     EXPECT_EQ(std::u16string(ContactTable[p].Company), std::u16string(49, u'C'));
 
     WCHAR field[5];
-    CutCopy(field, u"abcdef", 5);
+    CutCopy(field, 5, u"abcdef");
     EXPECT_EQ(std::u16string(field), u"abcd");
-    CutCopy(field, u"abcd", 5);
+    CutCopy(field, 5, u"abcd");
     EXPECT_EQ(std::u16string(field), u"abcd");
 }
 

@@ -29,12 +29,12 @@ inline void ResetTables() {
 inline UINT AddContact(const TestContact& contact) {
     const UINT p = ContactCount.load();
     ContactRecord& record = ContactTable[p];
-    CutCopy(record.FirstName, contact.first, PersonNameCapacity);
-    CutCopy(record.LastName, contact.last, PersonNameCapacity);
-    CutCopy(record.Company, contact.company, CompanyCapacity);
+    CutCopy(record.FirstName, PersonNameCapacity, contact.first);
+    CutCopy(record.LastName, PersonNameCapacity, contact.last);
+    CutCopy(record.Company, CompanyCapacity, contact.company);
     ParseCategoryList(contact.categories, p);
     record.ItemOid = contact.oid != 0 ? contact.oid : p + 1;
-    CutCopy(record.Email, contact.email, EmailCapacity);
+    CutCopy(record.Email, EmailCapacity, contact.email);
     ComposeNames(p);
     ContactCount.store(p + 1);
     return p;

@@ -156,14 +156,14 @@ bool AppendContactRecord(DWORD oid, const ContactPropertySet& properties) {
     const UINT p = ContactCount.load(std::memory_order_relaxed);
     if (p >= ContactCapacity) return false;
     ContactRecord& record = ContactTable[p];
-    CutCopy(record.FirstName, properties.FirstName, PersonNameCapacity);
-    CutCopy(record.LastName, properties.LastName, PersonNameCapacity);
-    CutCopy(record.Company, properties.Company, CompanyCapacity);
+    CutCopy(record.FirstName, PersonNameCapacity, properties.FirstName);
+    CutCopy(record.LastName, PersonNameCapacity, properties.LastName);
+    CutCopy(record.Company, CompanyCapacity, properties.Company);
     ParseCategoryList(properties.Categories, p);  // CategoryCodes and IsFavorite
     record.ItemOid = oid;
     for (const WCHAR* email : {properties.Email1, properties.Email2, properties.Email3}) {
         if (email[0] != 0) {
-            CutCopy(record.Email, email, EmailCapacity);
+            CutCopy(record.Email, EmailCapacity, email);
             break;
         }
     }

@@ -57,12 +57,12 @@ void Append(const std::u16string& first, const std::u16string& last, const std::
             const std::u16string& email, const std::u16string& categories, DWORD oid) {
     const UINT p = ContactCount.load(std::memory_order_relaxed);
     ContactRecord& record = ContactTable[p];
-    CutCopy(record.FirstName, first.c_str(), PersonNameCapacity);
-    CutCopy(record.LastName, last.c_str(), PersonNameCapacity);
-    CutCopy(record.Company, company.c_str(), CompanyCapacity);
+    CutCopy(record.FirstName, PersonNameCapacity, first.c_str());
+    CutCopy(record.LastName, PersonNameCapacity, last.c_str());
+    CutCopy(record.Company, CompanyCapacity, company.c_str());
     ParseCategoryList(categories.c_str(), p);
     record.ItemOid = oid;
-    CutCopy(record.Email, email.c_str(), EmailCapacity);
+    CutCopy(record.Email, EmailCapacity, email.c_str());
     ComposeNames(p);
     ContactCount.store(p + 1, std::memory_order_relaxed);
 }
