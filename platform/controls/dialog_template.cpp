@@ -6,6 +6,11 @@
 #include <limits>
 
 #include "platform/base/wide.h"
+#include "platform/controls/dialog.h"
+#include "platform/controls/dialog_controls.h"
+#include "platform/controls/listbox.h"
+#include "platform/controls/listview.h"
+#include "platform/window/window.h"
 
 namespace controls {
 namespace {
@@ -15,64 +20,65 @@ struct NamedStyle {
     DWORD value;
 };
 
-// Name            value  (window, dialog, then control styles; extended styles last)
+// Name and value (window, dialog, then control styles; extended styles last), the value from the header
+// that defines it, so the resource text and the code can never disagree.
 constexpr NamedStyle kStyles[] = {
-    {"WS_OVERLAPPED", 0x00000000},
-    {"WS_POPUP", 0x80000000},
-    {"WS_CHILD", 0x40000000},
-    {"WS_VISIBLE", 0x10000000},
-    {"WS_DISABLED", 0x08000000},
-    {"WS_CLIPSIBLINGS", 0x04000000},
-    {"WS_CLIPCHILDREN", 0x02000000},
-    {"WS_CAPTION", 0x00C00000},
-    {"WS_BORDER", 0x00800000},
-    {"WS_DLGFRAME", 0x00400000},
-    {"WS_VSCROLL", 0x00200000},
-    {"WS_HSCROLL", 0x00100000},
-    {"WS_SYSMENU", 0x00080000},
-    {"WS_THICKFRAME", 0x00040000},
-    {"WS_GROUP", 0x00020000},
-    {"WS_TABSTOP", 0x00010000},
-    {"DS_ABSALIGN", 0x01},
-    {"DS_SETFONT", 0x40},
-    {"DS_MODALFRAME", 0x80},
-    {"DS_SETFOREGROUND", 0x200},
-    {"DS_CONTROL", 0x400},
-    {"DS_CENTER", 0x800},
-    {"SS_LEFT", 0x0},
-    {"SS_CENTER", 0x1},
-    {"SS_RIGHT", 0x2},
-    {"SS_LEFTNOWORDWRAP", 0xC},
-    {"SS_NOPREFIX", 0x80},
-    {"ES_LEFT", 0x0},
-    {"ES_CENTER", 0x1},
-    {"ES_RIGHT", 0x2},
-    {"ES_MULTILINE", 0x4},
-    {"ES_PASSWORD", 0x20},
-    {"ES_AUTOHSCROLL", 0x80},
-    {"ES_READONLY", 0x800},
-    {"ES_NUMBER", 0x2000},
-    {"BS_PUSHBUTTON", 0x0},
-    {"BS_DEFPUSHBUTTON", 0x1},
-    {"BS_CHECKBOX", 0x2},
-    {"BS_AUTOCHECKBOX", 0x3},
-    {"LBS_NOTIFY", 0x1},
-    {"LBS_OWNERDRAWVARIABLE", 0x20},
-    {"LBS_HASSTRINGS", 0x40},
-    {"LBS_NOINTEGRALHEIGHT", 0x100},
-    {"LVS_REPORT", 0x1},
-    {"LVS_SINGLESEL", 0x4},
-    {"LVS_SHOWSELALWAYS", 0x8},
-    {"LVS_OWNERDRAWFIXED", 0x400},
-    {"LVS_OWNERDATA", 0x1000},
-    {"LVS_NOCOLUMNHEADER", 0x4000},
-    {"WS_EX_TOPMOST", 0x8},
-    {"WS_EX_WINDOWEDGE", 0x100},
-    {"WS_EX_CLIENTEDGE", 0x200},
-    {"WS_EX_STATICEDGE", 0x20000},
+    {"WS_OVERLAPPED", WS_OVERLAPPED},
+    {"WS_POPUP", WS_POPUP},
+    {"WS_CHILD", WS_CHILD},
+    {"WS_VISIBLE", WS_VISIBLE},
+    {"WS_DISABLED", WS_DISABLED},
+    {"WS_CLIPSIBLINGS", WS_CLIPSIBLINGS},
+    {"WS_CLIPCHILDREN", WS_CLIPCHILDREN},
+    {"WS_CAPTION", WS_CAPTION},
+    {"WS_BORDER", WS_BORDER},
+    {"WS_DLGFRAME", WS_DLGFRAME},
+    {"WS_VSCROLL", WS_VSCROLL},
+    {"WS_HSCROLL", WS_HSCROLL},
+    {"WS_SYSMENU", WS_SYSMENU},
+    {"WS_THICKFRAME", WS_THICKFRAME},
+    {"WS_GROUP", WS_GROUP},
+    {"WS_TABSTOP", WS_TABSTOP},
+    {"DS_ABSALIGN", DS_ABSALIGN},
+    {"DS_SETFONT", DS_SETFONT},
+    {"DS_MODALFRAME", DS_MODALFRAME},
+    {"DS_SETFOREGROUND", DS_SETFOREGROUND},
+    {"DS_CONTROL", DS_CONTROL},
+    {"DS_CENTER", DS_CENTER},
+    {"SS_LEFT", SS_LEFT},
+    {"SS_CENTER", SS_CENTER},
+    {"SS_RIGHT", SS_RIGHT},
+    {"SS_LEFTNOWORDWRAP", SS_LEFTNOWORDWRAP},
+    {"SS_NOPREFIX", SS_NOPREFIX},
+    {"ES_LEFT", ES_LEFT},
+    {"ES_CENTER", ES_CENTER},
+    {"ES_RIGHT", ES_RIGHT},
+    {"ES_MULTILINE", ES_MULTILINE},
+    {"ES_PASSWORD", ES_PASSWORD},
+    {"ES_AUTOHSCROLL", ES_AUTOHSCROLL},
+    {"ES_READONLY", ES_READONLY},
+    {"ES_NUMBER", ES_NUMBER},
+    {"BS_PUSHBUTTON", BS_PUSHBUTTON},
+    {"BS_DEFPUSHBUTTON", BS_DEFPUSHBUTTON},
+    {"BS_CHECKBOX", BS_CHECKBOX},
+    {"BS_AUTOCHECKBOX", BS_AUTOCHECKBOX},
+    {"LBS_NOTIFY", LBS_NOTIFY},
+    {"LBS_OWNERDRAWVARIABLE", LBS_OWNERDRAWVARIABLE},
+    {"LBS_HASSTRINGS", LBS_HASSTRINGS},
+    {"LBS_NOINTEGRALHEIGHT", LBS_NOINTEGRALHEIGHT},
+    {"LVS_REPORT", LVS_REPORT},
+    {"LVS_SINGLESEL", LVS_SINGLESEL},
+    {"LVS_SHOWSELALWAYS", LVS_SHOWSELALWAYS},
+    {"LVS_OWNERDRAWFIXED", LVS_OWNERDRAWFIXED},
+    {"LVS_OWNERDATA", LVS_OWNERDATA},
+    {"LVS_NOCOLUMNHEADER", LVS_NOCOLUMNHEADER},
+    {"WS_EX_TOPMOST", WS_EX_TOPMOST},
+    {"WS_EX_WINDOWEDGE", WS_EX_WINDOWEDGE},
+    {"WS_EX_CLIENTEDGE", WS_EX_CLIENTEDGE},
+    {"WS_EX_STATICEDGE", WS_EX_STATICEDGE},
 };
 
-constexpr DWORD kChildVisible = 0x40000000 | 0x10000000;
+constexpr DWORD kChildVisible = WS_CHILD | WS_VISIBLE;
 
 enum class TokenKind { End, Word, Number, Text, Bar, OpenBrace, CloseBrace, Bad };
 
