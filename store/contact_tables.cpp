@@ -3,6 +3,8 @@
 
 #include <cstring>
 
+#include "platform/store/poom.h"
+
 ContactRecord ContactTable[ContactCapacity];
 std::atomic<UINT> ContactCount{0};
 
@@ -19,22 +21,20 @@ void ClearContactTables() {
     std::memset(CategoryTable, 0, sizeof CategoryTable);
 }
 
-// Store property ids: the high 16 bits name the property, the low 16 bits its type (0x001f text,
-// 0x0040 date).
 const DWORD ActionPropertyTable[ActionCapacity] = {
-    0x0096001f,  // mobile telephone number
-    0x0097001f,  // business telephone number
-    0x0099001f,  // home telephone number
-    0x0090001f,  // e-mail address 1
-    0x0098001f,  // business telephone number 2
-    0x009a001f,  // home telephone number 2
-    0x0091001f,  // e-mail address 2
-    0x0092001f,  // e-mail address 3
-    0x00a0001f,  // company main telephone number
-    0x009e001f,  // car telephone number
-    0x008f001f,  // assistant's name
-    0x00a1001f,  // assistant's telephone number
-    0x009f001f,  // radio telephone number
+    PIMPR_MOBILE_TELEPHONE_NUMBER,
+    PIMPR_BUSINESS_TELEPHONE_NUMBER,
+    PIMPR_HOME_TELEPHONE_NUMBER,
+    PIMPR_EMAIL1_ADDRESS,
+    PIMPR_BUSINESS2_TELEPHONE_NUMBER,
+    PIMPR_HOME2_TELEPHONE_NUMBER,
+    PIMPR_EMAIL2_ADDRESS,
+    PIMPR_EMAIL3_ADDRESS,
+    PIMPR_COMPANY_TELEPHONE_NUMBER,
+    PIMPR_CAR_TELEPHONE_NUMBER,
+    PIMPR_ASSISTANT_NAME,
+    PIMPR_ASSISTANT_TELEPHONE_NUMBER,
+    PIMPR_RADIO_TELEPHONE_NUMBER,
 };
 
 // Slot 11's label is completed with AssistantName by whoever shows it.
@@ -52,17 +52,28 @@ const ActionSlot ActionSlotTable[ActionCapacity] = {
 // Row 13 repeats row 7's property id; its text comes from the contact's categories instead. Rows 19 and
 // 20 are dates and never produce a line.
 const DetailProperty DetailPropertyTable[DetailLineCapacity] = {
-    // property    label                  kind                    icon
-    {0x0093001f, u"IM\n", DetailInstantMessaging, 0},    {0x0094001f, u"IM2\n", DetailInstantMessaging, 0},
-    {0x0095001f, u"IM3\n", DetailInstantMessaging, 0},   {0x00a7001f, u"Web page\n", DetailWebPage, 1},
-    {0x009d001f, u"Pager\n", DetailPlain, -1},           {0x10c0001f, u"Work address\n", DetailPlain, -1},
-    {0x008c001f, u"Job title\n", DetailPlain, -1},       {0x008b001f, u"Department\n", DetailPlain, -1},
-    {0x008e001f, u"Office location\n", DetailPlain, -1}, {0x10d0001f, u"Home address\n", DetailPlain, -1},
-    {0x10e0001f, u"Other address\n", DetailPlain, -1},   {0x009b001f, u"Work fax\n", DetailPlain, -1},
-    {0x009c001f, u"Home fax\n", DetailPlain, -1},        {0x008b001f, u"Categories\n", DetailPlain, -1},
-    {0x008f001f, u"Assistant\n", DetailPlain, -1},       {0x008d001f, u"Manager's name\n", DetailPlain, -1},
-    {0x00a9001f, u"Customer ID\n", DetailPlain, -1},     {0x00aa001f, u"Government ID\n", DetailPlain, -1},
-    {0x00ab001f, u"Account\n", DetailPlain, -1},         {0x00f00040, u"Birthday\n", DetailPlain, -1},
-    {0x00f10040, u"Anniversary\n", DetailPlain, -1},     {0x00a5001f, u"Spouse\n", DetailPlain, -1},
-    {0x00a6001f, u"Children\n", DetailPlain, -1},
+    // property, label, kind, icon
+    {PIMPR_IM1_ADDRESS, u"IM\n", DetailInstantMessaging, 0},
+    {PIMPR_IM2_ADDRESS, u"IM2\n", DetailInstantMessaging, 0},
+    {PIMPR_IM3_ADDRESS, u"IM3\n", DetailInstantMessaging, 0},
+    {PIMPR_WEB_PAGE, u"Web page\n", DetailWebPage, 1},
+    {PIMPR_PAGER_NUMBER, u"Pager\n", DetailPlain, -1},
+    {PIMPR_BUSINESS_ADDRESS, u"Work address\n", DetailPlain, -1},
+    {PIMPR_JOB_TITLE, u"Job title\n", DetailPlain, -1},
+    {PIMPR_DEPARTMENT, u"Department\n", DetailPlain, -1},
+    {PIMPR_OFFICE_LOCATION, u"Office location\n", DetailPlain, -1},
+    {PIMPR_HOME_ADDRESS, u"Home address\n", DetailPlain, -1},
+    {PIMPR_OTHER_ADDRESS, u"Other address\n", DetailPlain, -1},
+    {PIMPR_BUSINESS_FAX_NUMBER, u"Work fax\n", DetailPlain, -1},
+    {PIMPR_HOME_FAX_NUMBER, u"Home fax\n", DetailPlain, -1},
+    {PIMPR_DEPARTMENT, u"Categories\n", DetailPlain, -1},
+    {PIMPR_ASSISTANT_NAME, u"Assistant\n", DetailPlain, -1},
+    {PIMPR_MANAGER, u"Manager's name\n", DetailPlain, -1},
+    {PIMPR_CUSTOMERID, u"Customer ID\n", DetailPlain, -1},
+    {PIMPR_GOVERNMENTID, u"Government ID\n", DetailPlain, -1},
+    {PIMPR_ACCOUNT_NAME, u"Account\n", DetailPlain, -1},
+    {PIMPR_BIRTHDAY, u"Birthday\n", DetailPlain, -1},
+    {PIMPR_ANNIVERSARY, u"Anniversary\n", DetailPlain, -1},
+    {PIMPR_SPOUSE, u"Spouse\n", DetailPlain, -1},
+    {PIMPR_CHILDREN, u"Children\n", DetailPlain, -1},
 };
