@@ -91,6 +91,16 @@ struct POINT {
     LONG x;
     LONG y;
 };
+// Stylus messages pack a point as two signed 16-bit coordinates.
+inline constexpr int GET_X_LPARAM(LPARAM v) {
+    return static_cast<SHORT>(LOWORD(static_cast<DWORD_PTR>(v)));
+}
+inline constexpr int GET_Y_LPARAM(LPARAM v) {
+    return static_cast<SHORT>(HIWORD(static_cast<DWORD_PTR>(v)));
+}
+inline constexpr POINT PointFromLParam(LPARAM v) {
+    return POINT{GET_X_LPARAM(v), GET_Y_LPARAM(v)};
+}
 struct SIZE {
     LONG cx;
     LONG cy;
