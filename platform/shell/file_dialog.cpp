@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/base/wide.h"
+#include "platform/controls/dialog.h"
 #include "platform/controls/theme.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/filedialog.h"
@@ -231,24 +232,25 @@ void OnKey(HWND window, Dialog& dialog, WPARAM key) {
     }
 }
 
+// The OK and Cancel soft keys.
+void OnCommand(HWND window, Dialog& dialog, int command) {
+    if (command == IDOK) {
+        Activate(window, dialog);
+    } else if (command == IDCANCEL) {
+        dialog.done = true;
+    }
+}
+
 LRESULT DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Dialog* dialog = DialogOf(window);
     if (!dialog) return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
         case WM_PAINT: Paint(window, *dialog); return 0;
         case WM_ERASEBKGND: return 1;
-        case WM_LBUTTONDOWN:
-            OnTap(window, *dialog, {static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))});
-            return 0;
+        case WM_LBUTTONDOWN: OnTap(window, *dialog, PointFromLParam(lParam)); return 0;
         case WM_KEYDOWN: OnKey(window, *dialog, wParam); return 0;
         case WM_GETDLGCODE: return DLGC_WANTALLKEYS;
-        case WM_COMMAND:
-            if (LOWORD(wParam) == 1) {
-                Activate(window, *dialog);
-            } else if (LOWORD(wParam) == 2) {
-                dialog->done = true;
-            }
-            return 0;
+        case WM_COMMAND: OnCommand(window, *dialog, LOWORD(wParam)); return 0;
         case WM_CLOSE: dialog->done = true; return 0;
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
