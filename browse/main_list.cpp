@@ -13,3 +13,15 @@ void ReloadList() {
     SendMessageW(ContactList, LVM_SETITEMCOUNT, 0, 0);
     SendMessageW(ContactList, LVM_SETITEMCOUNT, rows, 0);
 }
+
+void CreateContactList(HWND) {}
+void SelectTab(UINT) {}
+void JumpToNextInitial() {}
+void EnsureSelectionVisible() {}
+void OpenSelectedContact(bool) {}
+void DrawListRow(const DRAWITEMSTRUCT*) {}
+void GetRowTexts(UINT, WCHAR* line1, WCHAR* line2, std::size_t capacity, bool) {
+    if (capacity == 0) return;
+    line1[0] = 0;
+    line2[0] = 0;
+}

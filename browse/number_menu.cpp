@@ -1,0 +1,8 @@
+// The direct-dial menu.
+#include "browse/number_menu.h"
+
+void ShowNumberMenu(bool) {}
+
+bool HasCountryNames() {
+    return false;
+}
