@@ -38,8 +38,8 @@ void Redraw(HWND window) {
 bool Inside(HWND window, LPARAM lParam) {
     RECT client{};
     GetClientRect(window, &client);
-    const int x = static_cast<SHORT>(LOWORD(lParam));
-    const int y = static_cast<SHORT>(HIWORD(lParam));
+    const int x = GET_X_LPARAM(lParam);
+    const int y = GET_Y_LPARAM(lParam);
     return x >= client.left && x < client.right && y >= client.top && y < client.bottom;
 }
 

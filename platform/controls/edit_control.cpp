@@ -154,7 +154,7 @@ LRESULT OnKeyDown(HWND window, EditState& state, WPARAM key) {
 
 LRESULT OnStylusDown(HWND window, EditState& state, LPARAM lParam) {
     if (GetFocus() != window) SetFocus(window);
-    const int x = static_cast<SHORT>(LOWORD(lParam)) - Margin() + state.scroll;
+    const int x = GET_X_LPARAM(lParam) - Margin() + state.scroll;
     const std::vector<int> offsets = CaretOffsets(window, state);
     std::size_t nearest = 0;
     for (std::size_t i = 0; i < offsets.size(); ++i) {

@@ -273,10 +273,6 @@ LRESULT OnKeyDown(HWND window, ListBoxState& state, WPARAM key) {
     return 0;
 }
 
-POINT PointOf(LPARAM lParam) {
-    return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-}
-
 ScrollBarGeometry VerticalBar(HWND window, const Layout& layout, const ListBoxState& state) {
     return LayoutScrollBar(VerticalBarRoom(window), true, ItemCount(state),
                            RowsOnPage(state, state.top, RowsHeight(layout)), state.top);
@@ -456,8 +452,8 @@ LRESULT ListBoxProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam
         case WM_KILLFOCUS: InvalidateAll(window); return 0;
         case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_KEYDOWN: return OnKeyDown(window, *state, wParam);
-        case WM_LBUTTONDOWN: return OnStylusDown(window, *state, PointOf(lParam));
-        case WM_MOUSEMOVE: return OnStylusMove(window, *state, PointOf(lParam));
+        case WM_LBUTTONDOWN: return OnStylusDown(window, *state, PointFromLParam(lParam));
+        case WM_MOUSEMOVE: return OnStylusMove(window, *state, PointFromLParam(lParam));
         case WM_LBUTTONUP: return OnStylusUp(window, *state);
         case WM_CAPTURECHANGED: state->drag = ListBoxState::Drag::None; return 0;
         case LB_ADDSTRING: return OnInsert(window, *state, -1, static_cast<DWORD_PTR>(lParam));

@@ -86,10 +86,6 @@ LRESULT OnChar(HWND window, ListViewState& state, WCHAR character) {
     return 0;
 }
 
-POINT PointOf(LPARAM lParam) {
-    return POINT{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
-}
-
 void StylusOnScrollBar(HWND window, ListViewState& state, POINT point) {
     const ScrollBarGeometry bar = ListScrollBar(window, state);
     const int top = state.rows.Top();
@@ -285,9 +281,9 @@ LRESULT ListViewProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lPara
         case WM_GETDLGCODE: return DLGC_WANTARROWS | DLGC_WANTCHARS;
         case WM_KEYDOWN: return OnKeyDown(window, *state, wParam);
         case WM_CHAR: return OnChar(window, *state, static_cast<WCHAR>(wParam));
-        case WM_LBUTTONDOWN: return OnStylusDown(window, *state, PointOf(lParam));
-        case WM_MOUSEMOVE: return OnStylusMove(window, *state, PointOf(lParam));
-        case WM_LBUTTONUP: return OnStylusUp(window, *state, PointOf(lParam));
+        case WM_LBUTTONDOWN: return OnStylusDown(window, *state, PointFromLParam(lParam));
+        case WM_MOUSEMOVE: return OnStylusMove(window, *state, PointFromLParam(lParam));
+        case WM_LBUTTONUP: return OnStylusUp(window, *state, PointFromLParam(lParam));
         case WM_CAPTURECHANGED: state->draggingThumb = false; return 0;
         case LVM_GETBKCOLOR: return state->background;
         case LVM_SETBKCOLOR:

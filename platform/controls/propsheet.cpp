@@ -206,7 +206,7 @@ void PaintTabs(HWND sheet, const Sheet& state) {
 }
 
 void OnTap(HWND sheet, Sheet& state, LPARAM lParam) {
-    const POINT point{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    const POINT point = PointFromLParam(lParam);
     for (int i = 0; i < static_cast<int>(state.pages.size()); ++i) {
         const RECT tab = TabRect(sheet, state, i);
         if (point.x >= tab.left && point.x < tab.right && point.y >= tab.top && point.y < tab.bottom) {

@@ -201,8 +201,8 @@ LRESULT FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
             // A tap on the scroll strip pages up or down.
             RECT client{};
             GetClientRect(window, &client);
-            const int x = static_cast<SHORT>(LOWORD(lParam));
-            const int y = static_cast<SHORT>(HIWORD(lParam));
+            const int x = GET_X_LPARAM(lParam);
+            const int y = GET_Y_LPARAM(lParam);
             if (x >= client.right - kScrollStrip * Scale()) {
                 form->scroll += (y < client.bottom / 2 ? -1 : 1) * (client.bottom - Pitch());
                 Place(window, *form);

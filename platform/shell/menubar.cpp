@@ -148,7 +148,7 @@ int HitTest(const Bar& bar, HWND window, POINT at) {
 LRESULT BarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Bar* bar = BarOf(window);
     if (!bar) return DefWindowProcW(window, message, wParam, lParam);
-    const POINT at{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+    const POINT at = PointFromLParam(lParam);
     switch (message) {
         case WM_PAINT: Paint(window, *bar); return 0;
         case WM_ERASEBKGND: return 1;

@@ -119,7 +119,7 @@ LRESULT PanelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) 
         case WM_LBUTTONDOWN: {
             RECT client{};
             GetClientRect(window, &client);
-            const POINT at{static_cast<SHORT>(LOWORD(lParam)), static_cast<SHORT>(HIWORD(lParam))};
+            const POINT at = PointFromLParam(lParam);
             for (const PanelKey& key : Layout()) {
                 if (PointIn(KeyRect(key, client.right, client.bottom), at)) {
                     OnKey(window, key);
