@@ -1,0 +1,4 @@
+// The options property sheet.
+#include "settings/options_sheet.h"
+
+void ShowOptionsSheet() {}
