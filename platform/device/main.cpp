@@ -1,4 +1,5 @@
-// jvk: the full device with its home screen. The application links its own entry and passes its WinMain.
+// jvk-device: the full device with its home screen and no program. The application's own executable
+// (app/main.cpp) passes its WinMain instead.
 #include "platform/device/device.h"
 #include "platform/device/standard_services.h"
 

@@ -174,7 +174,7 @@ TEST_F(Script, the_full_device_starts_every_service_and_dumps_the_input_method) 
         const char* executable;
         const char* shows;  // a dump line
     } cases[] = {
-        {"jvk", "window ShellHome \"Home\" (0,26)-(240,320) visible"},
+        {"jvk-device", "window ShellHome \"Home\" (0,26)-(240,320) visible"},
         {"standard_services_test_program",
          "window STATIC \"store ok imaging ok\" (0,26)-(240,320) visible focus foreground"},
     };
