@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/controls/control_state.h"
 #include "platform/controls/theme.h"
 #include "platform/gdi/gdi.h"
 #include "platform/resources/resources.h"
@@ -30,18 +31,34 @@ struct Button {
     bool disabled = false;
 };
 
+// What the stylus is on: a soft-key button's index, or one of these.
+constexpr int kNoButton = -1;
+constexpr int kInputPanelButton = -2;
+
 struct Bar {
+    Bar() = default;
+    Bar(const Bar&) = delete;
+    Bar& operator=(const Bar&) = delete;
+    ~Bar() {
+        if (menu) DestroyMenu(menu);
+    }
+
     HWND owner = nullptr;
-    HMENU menu = nullptr;  // owned by the bar
+    HMENU menu = nullptr;  // owned by the bar; the drop-downs are its pop-ups
     std::vector<Button> buttons;
     bool sipButton = true;
     COLORREF background = 0;
-    int pressed = -1;            // button index under the stylus, 2 for the input panel's button
+    int pressed = kNoButton;
     bool hiddenByOwner = false;  // shown again when the owner is
 };
 
+controls::ControlStates<Bar>& Bars() {
+    static controls::ControlStates<Bar> bars;
+    return bars;
+}
+
 Bar* BarOf(HWND window) {
-    return reinterpret_cast<Bar*>(GetWindowLongPtrW(window, GWL_USERDATA));
+    return Bars().Find(window);
 }
 
 // The button rectangles in the bar's client area: left, right, and the input panel's between them.
@@ -129,7 +146,7 @@ void Press(HWND window, Bar& bar, std::size_t index) {
     TrackPopupMenuEx(button.popup, flags, x, barRect.top, owner, nullptr);
     // The owner may have replaced the bar while the menu was open.
     if (IsWindow(window) && BarOf(window) == &bar) {
-        bar.pressed = -1;
+        bar.pressed = kNoButton;
         InvalidateRect(window, nullptr, FALSE);
     }
 }
@@ -138,62 +155,64 @@ int HitTest(const Bar& bar, HWND window, POINT at) {
     RECT client{};
     GetClientRect(window, &client);
     const Layout layout = LayoutOf(bar, client.right, client.bottom);
-    if (bar.sipButton && PointIn(layout.sip, at)) return 2;
+    if (bar.sipButton && PointIn(layout.sip, at)) return kInputPanelButton;
     for (std::size_t i = 0; i < bar.buttons.size(); ++i) {
         if (PointIn(ButtonRect(layout, i), at)) return static_cast<int>(i);
     }
-    return -1;
+    return kNoButton;
+}
+
+void OnStylusDown(HWND window, Bar& bar, POINT at) {
+    bar.pressed = HitTest(bar, window, at);
+    InvalidateRect(window, nullptr, FALSE);
+}
+
+// A button acts when the stylus is lifted on the one it went down on.
+void OnStylusUp(HWND window, Bar& bar, POINT at) {
+    const int pressed = bar.pressed;
+    const int released = HitTest(bar, window, at);
+    bar.pressed = kNoButton;
+    InvalidateRect(window, nullptr, FALSE);
+    if (pressed != released || pressed == kNoButton) return;
+    if (pressed == kInputPanelButton) {
+        SipShowIM(SipIsOpen() ? SIPF_OFF : SIPF_ON);
+    } else {
+        Press(window, bar, static_cast<std::size_t>(pressed));
+    }
+}
+
+// The bar belongs to its owner's screen: it goes when the owner hides and comes back with it.
+void OnOwnerShown(HWND window, Bar& bar, LPARAM reason) {
+    if (reason == SW_PARENTCLOSING && IsWindowVisible(window)) {
+        bar.hiddenByOwner = true;
+        ShowWindow(window, SW_HIDE);
+    } else if (reason == SW_PARENTOPENING && bar.hiddenByOwner) {
+        bar.hiddenByOwner = false;
+        ShowWindow(window, SW_SHOWNA);
+    }
+}
+
+LRESULT OnGetSubMenu(const Bar& bar, UINT command) {
+    for (const Button& button : bar.buttons) {
+        if (button.popup && button.command == command) return reinterpret_cast<LRESULT>(button.popup);
+    }
+    return 0;
 }
 
 LRESULT BarProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     Bar* bar = BarOf(window);
     if (!bar) return DefWindowProcW(window, message, wParam, lParam);
-    const POINT at = PointFromLParam(lParam);
     switch (message) {
         case WM_PAINT: Paint(window, *bar); return 0;
         case WM_ERASEBKGND: return 1;
-        case WM_LBUTTONDOWN:
-            bar->pressed = HitTest(*bar, window, at);
-            InvalidateRect(window, nullptr, FALSE);
-            return 0;
-        case WM_LBUTTONUP: {
-            const int pressed = bar->pressed;
-            const int released = HitTest(*bar, window, at);
-            bar->pressed = -1;
-            InvalidateRect(window, nullptr, FALSE);
-            if (pressed != released || pressed < 0) return 0;
-            if (pressed == 2) {
-                SipShowIM(SipIsOpen() ? SIPF_OFF : SIPF_ON);
-            } else {
-                Press(window, *bar, static_cast<std::size_t>(pressed));
-            }
-            return 0;
-        }
+        case WM_LBUTTONDOWN: OnStylusDown(window, *bar, PointFromLParam(lParam)); return 0;
+        case WM_LBUTTONUP: OnStylusUp(window, *bar, PointFromLParam(lParam)); return 0;
         case kSoftKeyMessage: Press(window, *bar, wParam); return 0;
-        case WM_SHOWWINDOW:
-            // The bar belongs to its owner's screen: it goes when the owner hides and comes back with it.
-            if (lParam == SW_PARENTCLOSING && IsWindowVisible(window)) {
-                bar->hiddenByOwner = true;
-                ShowWindow(window, SW_HIDE);
-            } else if (lParam == SW_PARENTOPENING && bar->hiddenByOwner) {
-                bar->hiddenByOwner = false;
-                ShowWindow(window, SW_SHOWNA);
-            }
-            return 0;
+        case WM_SHOWWINDOW: OnOwnerShown(window, *bar, lParam); return 0;
         case WM_SETTINGCHANGE: InvalidateRect(window, nullptr, FALSE); return 0;
-        case SHCMBM_GETSUBMENU:
-            for (const Button& button : bar->buttons) {
-                if (button.popup && button.command == static_cast<UINT>(lParam))
-                    return reinterpret_cast<LRESULT>(button.popup);
-            }
-            return 0;
+        case SHCMBM_GETSUBMENU: return OnGetSubMenu(*bar, static_cast<UINT>(lParam));
         case SHCMBM_GETMENU: return reinterpret_cast<LRESULT>(bar->menu);
-        case WM_NCDESTROY: {
-            SetWindowLongPtrW(window, GWL_USERDATA, 0);
-            if (bar->menu) DestroyMenu(bar->menu);
-            delete bar;
-            return DefWindowProcW(window, message, wParam, lParam);
-        }
+        case WM_NCDESTROY: Bars().Destroy(window); return DefWindowProcW(window, message, wParam, lParam);
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
@@ -273,7 +292,6 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
         const bool made =
             (info->dwFlags & SHCMBF_HMENU) ? ButtonsFromMenu(*info, *bar) : ButtonsFromBar(*info, *bar);
         if (!made) {
-            if (bar->menu) DestroyMenu(bar->menu);
             SetLastError(ERROR_RESOURCE_NAME_NOT_FOUND);
             return FALSE;
         }
@@ -283,11 +301,8 @@ BOOL SHCreateMenuBar(SHMENUBARINFO* info) {
     HWND window =
         CreateWindowExW(WS_EX_NOACTIVATE, kBarClass, u"", style & ~WS_VISIBLE, 0, ScreenHeight() - height,
                         ScreenWidth(), height, info->hwndParent, nullptr, nullptr, nullptr);
-    if (!window) {
-        if (bar->menu) DestroyMenu(bar->menu);
-        return FALSE;
-    }
-    SetWindowLongPtrW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(bar.release()));
+    if (!window) return FALSE;
+    Bars().Adopt(window, std::move(bar));
     if (style & WS_VISIBLE) ShowWindow(window, SW_SHOWNA);
     info->hwndMB = window;
     return TRUE;
