@@ -2,6 +2,7 @@
 #include "platform/shell/camera.h"
 
 #include "platform/base/events.h"
+#include "platform/controls/control_state.h"
 #include "platform/controls/theme.h"
 #include "platform/gdi/gdi.h"
 #include "platform/shell/shell_internal.h"
@@ -15,25 +16,37 @@ namespace {
 
 constexpr const WCHAR* kCameraClass = u"CameraScreen";
 
+struct CameraScreen {
+    bool done = false;
+};
+
+controls::ControlStates<CameraScreen>& Screens() {
+    static controls::ControlStates<CameraScreen> screens;
+    return screens;
+}
+
+void Paint(HWND window) {
+    PAINTSTRUCT paint;
+    HDC dc = BeginPaint(window, &paint);
+    RECT client{};
+    GetClientRect(window, &client);
+    controls::FillSolid(dc, client, RGB(0, 0, 0));
+    DrawLabel(dc, u"No camera", client, RGB(255, 255, 255), DT_CENTER);
+    EndPaint(window, &paint);
+}
+
+void Leave(HWND window) {
+    if (CameraScreen* screen = Screens().Find(window)) screen->done = true;
+}
+
 LRESULT CameraProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    auto* done = reinterpret_cast<bool*>(GetWindowLongPtrW(window, GWL_USERDATA));
     switch (message) {
-        case WM_PAINT: {
-            PAINTSTRUCT paint;
-            HDC dc = BeginPaint(window, &paint);
-            RECT client{};
-            GetClientRect(window, &client);
-            controls::FillSolid(dc, client, RGB(0, 0, 0));
-            DrawLabel(dc, u"No camera", client, RGB(255, 255, 255), DT_CENTER);
-            EndPaint(window, &paint);
-            return 0;
-        }
+        case WM_PAINT: Paint(window); return 0;
         case WM_ERASEBKGND: return 1;
-        case WM_LBUTTONUP:
-        case WM_KEYDOWN:
-        case WM_CLOSE:
-            if (done) *done = true;
-            return 0;
+        case WM_LBUTTONUP: Leave(window); return 0;
+        case WM_KEYDOWN: Leave(window); return 0;
+        case WM_CLOSE: Leave(window); return 0;
+        case WM_NCDESTROY: Screens().Destroy(window); return DefWindowProcW(window, message, wParam, lParam);
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
 }
@@ -52,7 +65,6 @@ HRESULT SHCameraCapture(SHCAMERACAPTURE* capture) {
         event.Add("result", "failed").Write();
         return E_FAIL;
     }
-    bool done = false;
     HWND owner = capture->hwndOwner && IsWindow(capture->hwndOwner) ? capture->hwndOwner : nullptr;
     const int top = TopBarHeight();
     HWND window =
@@ -62,18 +74,15 @@ HRESULT SHCameraCapture(SHCAMERACAPTURE* capture) {
         event.Add("result", "failed").Write();
         return E_FAIL;
     }
-    SetWindowLongPtrW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&done));
+    const CameraScreen* screen = Screens().Create(window);
     const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
     if (ownerWasEnabled) EnableWindow(owner, FALSE);
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     SetFocus(window);
-    RunModalLoop(window, [&] { return done; });
+    RunModalLoop(window, [&] { return !IsWindow(window) || screen->done; });
     if (ownerWasEnabled) EnableWindow(owner, TRUE);
-    if (IsWindow(window)) {
-        SetWindowLongPtrW(window, GWL_USERDATA, 0);
-        DestroyWindow(window);
-    }
+    if (IsWindow(window)) DestroyWindow(window);
     if (owner && IsWindow(owner)) SetForegroundWindow(owner);
     capture->szFile[0] = 0;
     event.Add("result", "cancelled").Write();

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/controls/control_state.h"
+#include "platform/controls/dialog.h"
 #include "platform/controls/dialog_controls.h"
 #include "platform/controls/theme.h"
 #include "platform/gdi/gdi.h"
@@ -79,8 +81,13 @@ struct Form {
     bool saved = false;
 };
 
+controls::ControlStates<Form>& Forms() {
+    static controls::ControlStates<Form> forms;
+    return forms;
+}
+
 Form* FormOf(HWND window) {
-    return reinterpret_cast<Form*>(GetWindowLongPtrW(window, GWL_USERDATA));
+    return Forms().Find(window);
 }
 
 int Pitch() {
@@ -191,47 +198,51 @@ void PaintForm(HWND window, const Form& form) {
     EndPaint(window, &paint);
 }
 
+// A tap on the scroll strip pages up or down.
+void OnStylusDown(HWND window, Form& form, POINT at) {
+    RECT client{};
+    GetClientRect(window, &client);
+    if (at.x < client.right - kScrollStrip * Scale()) return;
+    form.scroll += (at.y < client.bottom / 2 ? -1 : 1) * (client.bottom - Pitch());
+    Place(window, form);
+}
+
+void OnCommand(HWND window, Form& form, WPARAM wParam, LPARAM lParam) {
+    if (HIWORD(wParam) == EN_SETFOCUS) {
+        const int index = IndexOfEdit(form, reinterpret_cast<HWND>(lParam));
+        if (index >= 0) KeepInView(window, form, index);
+    } else if (LOWORD(wParam) == IDOK && HIWORD(wParam) == 0) {
+        form.saved = true;
+        form.done = true;
+    } else if (LOWORD(wParam) == IDCANCEL && HIWORD(wParam) == 0) {
+        form.done = true;
+    }
+}
+
+void OnSettingChange(HWND window, Form& form) {
+    FitToScreen(window);
+    Place(window, form);
+    if (int index = IndexOfEdit(form, GetFocus()); index >= 0) KeepInView(window, form, index);
+}
+
+LRESULT OnControlColor(HDC dc) {
+    SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
+    SetBkColor(dc, GetSysColor(COLOR_WINDOW));
+    return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
+}
+
 LRESULT FormProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCDESTROY) Forms().Destroy(window);
     Form* form = FormOf(window);
     if (!form) return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
         case WM_PAINT: PaintForm(window, *form); return 0;
         case WM_ERASEBKGND: return 1;
-        case WM_LBUTTONDOWN: {
-            // A tap on the scroll strip pages up or down.
-            RECT client{};
-            GetClientRect(window, &client);
-            const int x = GET_X_LPARAM(lParam);
-            const int y = GET_Y_LPARAM(lParam);
-            if (x >= client.right - kScrollStrip * Scale()) {
-                form->scroll += (y < client.bottom / 2 ? -1 : 1) * (client.bottom - Pitch());
-                Place(window, *form);
-            }
-            return 0;
-        }
-        case WM_COMMAND:
-            if (HIWORD(wParam) == EN_SETFOCUS) {
-                const int index = IndexOfEdit(*form, reinterpret_cast<HWND>(lParam));
-                if (index >= 0) KeepInView(window, *form, index);
-            } else if (LOWORD(wParam) == 1 && HIWORD(wParam) == 0) {
-                form->saved = true;
-                form->done = true;
-            } else if (LOWORD(wParam) == 2 && HIWORD(wParam) == 0) {
-                form->done = true;
-            }
-            return 0;
-        case WM_SETTINGCHANGE:
-            FitToScreen(window);
-            Place(window, *form);
-            if (int index = IndexOfEdit(*form, GetFocus()); index >= 0) KeepInView(window, *form, index);
-            return 0;
-        case WM_CTLCOLORSTATIC:
-        case WM_CTLCOLOREDIT: {
-            HDC dc = reinterpret_cast<HDC>(wParam);
-            SetTextColor(dc, GetSysColor(COLOR_WINDOWTEXT));
-            SetBkColor(dc, GetSysColor(COLOR_WINDOW));
-            return reinterpret_cast<LRESULT>(GetSysColorBrush(COLOR_WINDOW));
-        }
+        case WM_LBUTTONDOWN: OnStylusDown(window, *form, PointFromLParam(lParam)); return 0;
+        case WM_COMMAND: OnCommand(window, *form, wParam, lParam); return 0;
+        case WM_SETTINGCHANGE: OnSettingChange(window, *form); return 0;
+        case WM_CTLCOLORSTATIC: return OnControlColor(reinterpret_cast<HDC>(wParam));
+        case WM_CTLCOLOREDIT: return OnControlColor(reinterpret_cast<HDC>(wParam));
         case WM_CLOSE: form->done = true; return 0;
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
@@ -273,11 +284,11 @@ using namespace shell;
 
 HRESULT RunContactEditorForm(HWND parent, ContactFields& fields) {
     if (!EnsureWindowClass(kFormClass, FormProcedure)) return E_FAIL;
-    Form form;
     HWND owner = parent && IsWindow(parent) ? parent : nullptr;
     HWND window = CreateWindowExW(WS_EX_CAPTIONOKBTN, kFormClass, u"Contact", WS_POPUP | WS_CLIPCHILDREN, 0,
                                   0, ScreenWidth(), ScreenHeight(), owner, nullptr, nullptr, nullptr);
     if (!window) return E_FAIL;
+    Form& form = *Forms().Create(window);
     for (const FieldRow& row : kRows) {
         form.labels.push_back(CreateWindowExW(0, WC_STATICW, row.label,
                                               WS_CHILD | WS_VISIBLE | SS_LEFT | SS_NOPREFIX, 0, 0, 10, 10,
@@ -291,7 +302,6 @@ HRESULT RunContactEditorForm(HWND parent, ContactFields& fields) {
         DestroyWindow(window);
         return E_FAIL;
     }
-    SetWindowLongPtrW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(&form));
     FitToScreen(window);
     Place(window, form);
     SHMENUBARINFO bar{kSHMENUBARINFOSize, window, 0, kDialogBarId, ShellInstance(), 0, 0, nullptr, 0};
@@ -302,17 +312,16 @@ HRESULT RunContactEditorForm(HWND parent, ContactFields& fields) {
     SetForegroundWindow(window);
     FocusRow(window, form, 0);
     RunModalLoop(
-        window, [&] { return form.done; }, [&](MSG* message) { return OnFormKey(window, form, message); });
-    if (form.saved && IsWindow(window)) {
+        window, [&] { return !IsWindow(window) || form.done; },
+        [&](MSG* message) { return OnFormKey(window, form, message); });
+    // The form's state goes with its window: read it only while the window lives.
+    const bool saved = IsWindow(window) && form.saved;
+    if (saved) {
         for (int i = 0; i < kRowCount; ++i)
             fields.*kRows[i].field = TextOf(form.edits[static_cast<std::size_t>(i)]);
     }
-    const bool saved = form.saved && IsWindow(window);
     if (ownerWasEnabled) EnableWindow(owner, TRUE);
-    if (IsWindow(window)) {
-        SetWindowLongPtrW(window, GWL_USERDATA, 0);
-        DestroyWindow(window);
-    }
+    if (IsWindow(window)) DestroyWindow(window);
     if (owner && IsWindow(owner)) SetForegroundWindow(owner);
     return saved ? S_OK : S_FALSE;
 }
