@@ -4,6 +4,7 @@
 #include <memory>
 
 #include "platform/base/wide.h"
+#include "platform/controls/control_state.h"
 #include "platform/controls/dialog.h"
 #include "platform/controls/theme.h"
 #include "platform/gdi/gdi.h"
@@ -36,8 +37,13 @@ struct Dialog {
     std::unique_ptr<ThumbnailCache> cache;
 };
 
+controls::ControlStates<Dialog>& Dialogs() {
+    static controls::ControlStates<Dialog> dialogs;
+    return dialogs;
+}
+
 Dialog* DialogOf(HWND window) {
-    return reinterpret_cast<Dialog*>(GetWindowLongPtrW(window, GWL_USERDATA));
+    return Dialogs().Find(window);
 }
 
 struct Geometry {
@@ -242,6 +248,7 @@ void OnCommand(HWND window, Dialog& dialog, int command) {
 }
 
 LRESULT DialogProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
+    if (message == WM_NCDESTROY) Dialogs().Destroy(window);
     Dialog* dialog = DialogOf(window);
     if (!dialog) return DefWindowProcW(window, message, wParam, lParam);
     switch (message) {
@@ -298,7 +305,8 @@ BOOL RunDialog(const Request& request) {
         lastError = CDERR_INITIALIZATION;
         return FALSE;
     }
-    auto dialog = std::make_unique<Dialog>();
+    auto made = std::make_unique<Dialog>();
+    Dialog* dialog = made.get();
     dialog->thumbnails = request.thumbnails;
     dialog->patterns = request.thumbnails
                            ? std::vector<std::u16string>{u"*.jpg", u"*.jpeg", u"*.png", u"*.gif", u"*.bmp"}
@@ -325,7 +333,7 @@ BOOL RunDialog(const Request& request) {
         lastError = CDERR_INITIALIZATION;
         return FALSE;
     }
-    SetWindowLongPtrW(window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(dialog.get()));
+    Dialogs().Adopt(window, std::move(made));
     Enter(window, *dialog, StartFolder(start, initial, fallback));
     SHMENUBARINFO bar{kSHMENUBARINFOSize, window, 0, kDialogBarId, ShellInstance(), 0, 0, nullptr, 0};
     SHCreateMenuBar(&bar);
@@ -334,18 +342,16 @@ BOOL RunDialog(const Request& request) {
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     SetFocus(window);
-    RunModalLoop(window, [&] { return dialog->done; });
-    const bool accepted = dialog->accepted && dialog->selected >= 0;
+    RunModalLoop(window, [&] { return !IsWindow(window) || dialog->done; });
+    // The dialog's state goes with its window: read it only while the window lives.
+    const bool accepted = IsWindow(window) && dialog->accepted && dialog->selected >= 0;
     std::u16string name, path;
     if (accepted) {
         name = dialog->entries[static_cast<std::size_t>(dialog->selected)].name;
         path = JoinPath(dialog->folder, name);
     }
     if (ownerWasEnabled) EnableWindow(request.owner, TRUE);
-    if (IsWindow(window)) {
-        SetWindowLongPtrW(window, GWL_USERDATA, 0);
-        DestroyWindow(window);
-    }
+    if (IsWindow(window)) DestroyWindow(window);
     if (request.owner && IsWindow(request.owner)) SetForegroundWindow(request.owner);
     if (!accepted) return FALSE;
     return Deliver(path, name, request.file, request.maxFile, request.title, request.maxTitle,
