@@ -96,6 +96,7 @@ private:
     void Redraw(const Level& level) { InvalidateRect(level.window, nullptr, FALSE); }
     void KeepVisible(Level& level);
     Level* LevelAt(POINT point, std::size_t* depth);
+    const Level* LevelOf(HWND window) const;
 
     HWND owner_;
     Metrics m_;
@@ -153,12 +154,19 @@ bool Tracker::Open(HMENU menu, POINT at, UINT flags, int parentIndex) {
     level->window = CreateWindowExW(WS_EX_TOPMOST | WS_EX_NOACTIVATE, kPopupClass, u"", WS_POPUP, x, y, width,
                                     height, owner_, nullptr, nullptr, this);
     if (!level->window) return false;
-    SetWindowLongPtrW(level->window, GWL_USERDATA, reinterpret_cast<LONG_PTR>(level.get()));
     ShowWindow(level->window, SW_SHOWNA);
     levels_.push_back(std::move(level));
     SetCapture(levels_.back()->window);
     UpdateWindow(levels_.back()->window);
     return true;
+}
+
+// The tracker owns the windows of its levels, so a level is found among them rather than kept in its window.
+const Level* Tracker::LevelOf(HWND window) const {
+    for (const auto& level : levels_) {
+        if (level->window == window) return level.get();
+    }
+    return nullptr;
 }
 
 void Tracker::CloseDeepest() {
@@ -371,16 +379,11 @@ LRESULT Tracker::Procedure(HWND window, UINT message, WPARAM wParam, LPARAM lPar
         SetWindowLongPtrW(window, 0, reinterpret_cast<LONG_PTR>(create->lpCreateParams));
     }
     auto* tracker = reinterpret_cast<Tracker*>(GetWindowLongPtrW(window, 0));
-    auto* level = reinterpret_cast<const Level*>(GetWindowLongPtrW(window, GWL_USERDATA));
-    switch (message) {
-        case WM_PAINT:
-            if (tracker && level) {
-                tracker->Paint(window, *level);
-                return 0;
-            }
-            break;
-        case WM_ERASEBKGND: return 1;
-        default: break;
+    const Level* level = tracker ? tracker->LevelOf(window) : nullptr;
+    if (message == WM_ERASEBKGND) return 1;  // painting covers every pixel
+    if (message == WM_PAINT && level) {
+        tracker->Paint(window, *level);
+        return 0;
     }
     return DefWindowProcW(window, message, wParam, lParam);
 }
