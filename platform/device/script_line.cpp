@@ -16,7 +16,7 @@ std::string_view Trim(std::string_view text) {
     return text;
 }
 
-std::vector<std::string_view> Words(std::string_view text) {
+std::vector<std::string_view> SplitWords(std::string_view text) {
     std::vector<std::string_view> words;
     for (;;) {
         text = Trim(text);
@@ -68,18 +68,32 @@ Error Fail(int line, std::string message) {
     return Error{line, std::move(message)};
 }
 
-std::variant<Command, Error> ParsePoint(const std::vector<std::string_view>& words, int line, bool hold) {
+// The words of a command line without its comment: a word that starts with # after the verb begins one.
+// The key command's own argument may be the # key itself.
+std::vector<std::string_view> WithoutComment(std::vector<std::string_view> words) {
+    const std::size_t firstCommentWord = words[0] == "key" ? 2 : 1;
+    for (std::size_t i = firstCommentWord; i < words.size(); ++i) {
+        if (words[i].front() == '#') {
+            words.resize(i);
+            break;
+        }
+    }
+    return words;
+}
+
+using Words = std::vector<std::string_view>;
+using Parser = std::variant<Command, Error> (*)(const Words& words, int line);
+
+std::variant<Command, Error> ParseTap(const Words& words, int line) {
     long long x, y;
-    if (words.size() != 3) return Fail(line, std::string(words[0]) + " needs X and Y");
     if (!ParseNumber(words[1], kMaxCoordinate, x) || !ParseNumber(words[2], kMaxCoordinate, y)) {
         return Fail(line, "coordinates must be whole numbers from 0 to 100000");
     }
-    if (hold) return Command{Hold{static_cast<int>(x), static_cast<int>(y)}};
+    if (words[0] == "hold") return Command{Hold{static_cast<int>(x), static_cast<int>(y)}};
     return Command{Tap{static_cast<int>(x), static_cast<int>(y)}};
 }
 
-std::variant<Command, Error> ParseKey(const std::vector<std::string_view>& words, int line) {
-    if (words.size() != 2) return Fail(line, "key needs one name or code");
+std::variant<Command, Error> ParseKey(const Words& words, int line) {
     std::string_view word = words[1];
     std::string lower;
     for (char c : word) lower += (c >= 'A' && c <= 'Z') ? static_cast<char>(c + 32) : c;
@@ -87,13 +101,68 @@ std::variant<Command, Error> ParseKey(const std::vector<std::string_view>& words
         if (lower == named.name) return Command{Key{named.key, 0, false}};
     }
     std::u16string text;
-    if (DecodeText(word, text) && text.size() == 1) {
-        Key key = KeyForCharacter(text[0]);
-        return Command{key};
-    }
+    if (DecodeText(word, text) && text.size() == 1) return Command{KeyForCharacter(text[0])};
     long long code;
     if (ParseNumber(word, 255, code) && code > 0) return Command{Key{static_cast<BYTE>(code), 0, false}};
     return Fail(line, "unknown key: " + Quoted(word));
+}
+
+std::variant<Command, Error> ParseSoftKey(const Words& words, int line) {
+    if (words[1] != "1" && words[1] != "2") return Fail(line, "softkey needs 1 or 2");
+    return Command{SoftKey{words[1] == "1" ? 1 : 2}};
+}
+
+std::variant<Command, Error> ParseWait(const Words& words, int line) {
+    long long milliseconds;
+    if (!ParseNumber(words[1], kMaxWait, milliseconds)) {
+        return Fail(line, "wait needs milliseconds from 0 to 86400000");
+    }
+    return Command{Wait{static_cast<DWORD>(milliseconds)}};
+}
+
+std::variant<Command, Error> ParseSettle(const Words&, int) {
+    return Command{Settle{}};
+}
+
+std::variant<Command, Error> ParseFile(const Words& words, int) {
+    std::string path(words[1]);
+    if (words[0] == "snapshot") return Command{Snapshot{std::move(path)}};
+    return Command{Dump{std::move(path)}};
+}
+
+struct Syntax {
+    const char* verb;
+    std::size_t arguments;
+    const char* needs;  // what a line with too few arguments lacks
+    Parser parse;
+};
+// verb        arguments  needs                                       parser
+constexpr Syntax kSyntax[] = {
+    {"tap", 2, "X and Y", ParseTap},
+    {"hold", 2, "X and Y", ParseTap},
+    {"key", 1, "one name or code", ParseKey},
+    {"softkey", 1, "1 or 2", ParseSoftKey},
+    {"wait", 1, "milliseconds from 0 to 86400000", ParseWait},
+    {"settle", 0, "", ParseSettle},
+    {"snapshot", 1, "one file name", ParseFile},
+    {"dump", 1, "one file name", ParseFile},
+};
+
+// Everything after "type " is the text, inner blanks included, up to a blank followed by # (a comment).
+std::variant<Command, Error> ParseType(std::string_view trimmed, int line) {
+    std::string_view rest = trimmed.substr(4);
+    if (rest.empty() || (rest.front() != ' ' && rest.front() != '\t')) return Fail(line, "type needs text");
+    for (std::size_t i = 0; i < rest.size(); ++i) {
+        if (rest[i] == '#' && i > 0 && (rest[i - 1] == ' ' || rest[i - 1] == '\t')) {
+            rest = rest.substr(0, i);
+            break;
+        }
+    }
+    rest = Trim(rest);
+    std::u16string text;
+    if (rest.empty()) return Fail(line, "type needs text");
+    if (!DecodeText(rest, text)) return Fail(line, "type text is not valid UTF-8");
+    return Command{Type{std::move(text)}};
 }
 
 }  // namespace
@@ -115,42 +184,19 @@ std::variant<Command, Error> ParseScriptLine(std::string_view line, int lineNumb
     }
     std::string_view trimmed = Trim(line);
     if (trimmed.empty() || trimmed.front() == '#') return Command{Nothing{}};
-    std::vector<std::string_view> words = Words(trimmed);
-    std::string_view verb = words[0];
-    if (verb == "tap" || verb == "hold") return ParsePoint(words, lineNumber, verb == "hold");
-    if (verb == "key") return ParseKey(words, lineNumber);
-    if (verb == "softkey") {
-        if (words.size() != 2 || (words[1] != "1" && words[1] != "2"))
-            return Fail(lineNumber, "softkey needs 1 or 2");
-        return Command{SoftKey{words[1] == "1" ? 1 : 2}};
-    }
-    if (verb == "type") {
-        // Everything after "type " is the text, inner blanks included.
-        std::string_view rest = trimmed.substr(4);
-        if (rest.empty() || (rest.front() != ' ' && rest.front() != '\t'))
-            return Fail(lineNumber, "type needs text");
-        rest.remove_prefix(1);
-        std::u16string text;
-        if (rest.empty()) return Fail(lineNumber, "type needs text");
-        if (!DecodeText(rest, text)) return Fail(lineNumber, "type text is not valid UTF-8");
-        return Command{Type{std::move(text)}};
-    }
-    if (verb == "wait") {
-        long long milliseconds;
-        if (words.size() != 2 || !ParseNumber(words[1], kMaxWait, milliseconds)) {
-            return Fail(lineNumber, "wait needs milliseconds from 0 to 86400000");
+    Words words = WithoutComment(SplitWords(trimmed));
+    const std::string_view verb = words[0];
+    if (verb == "type") return ParseType(trimmed, lineNumber);
+    for (const Syntax& syntax : kSyntax) {
+        if (verb != syntax.verb) continue;
+        if (words.size() < syntax.arguments + 1) {
+            return Fail(lineNumber, std::string(verb) + " needs " + syntax.needs);
         }
-        return Command{Wait{static_cast<DWORD>(milliseconds)}};
-    }
-    if (verb == "settle") {
-        if (words.size() != 1) return Fail(lineNumber, "settle takes no argument");
-        return Command{Settle{}};
-    }
-    if (verb == "snapshot" || verb == "dump") {
-        if (words.size() != 2) return Fail(lineNumber, std::string(verb) + " needs one file name");
-        std::string path(words[1]);
-        if (verb == "snapshot") return Command{Snapshot{std::move(path)}};
-        return Command{Dump{std::move(path)}};
+        if (words.size() > syntax.arguments + 1) {
+            return Fail(lineNumber, "extra argument to " + std::string(verb) + ": " +
+                                        Quoted(words[syntax.arguments + 1]));
+        }
+        return syntax.parse(words, lineNumber);
     }
     return Fail(lineNumber, "unknown command: " + Quoted(verb));
 }

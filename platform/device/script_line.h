@@ -50,6 +50,8 @@ inline constexpr int kMaxCoordinate = 100000;
 inline constexpr DWORD kMaxWait = 86400000;  // one day of device time
 
 // Parses one line (without its line feed; a trailing carriage return is allowed). Errors name the line.
+// A word that starts with # after the command starts a comment (after `key`, the first word is the key,
+// so `key #` presses #); in `type TEXT` a # after a blank starts one, so `type *31#` types all four.
 std::variant<Command, Error> ParseScriptLine(std::string_view line, int lineNumber);
 
 // The key that types `character` in the script's `type` and `key` commands: letters and digits are their

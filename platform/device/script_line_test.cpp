@@ -43,9 +43,55 @@ TEST(ScriptLine, commands_parse_to_what_they_say) {
               2);
     EXPECT_EQ(std::get<script::Dump>(std::get<Command>(script::ParseScriptLine("dump out.txt", 1))).path,
               "out.txt");
-    for (const char* nothing : {"", "   ", "# tap 1 2", "\t# note"}) {
+    for (const char* nothing : {"", "   ", "# tap 1 2", "\t# note", "#"}) {
         EXPECT_TRUE(
             std::holds_alternative<script::Nothing>(std::get<Command>(script::ParseScriptLine(nothing, 1))));
+    }
+}
+
+TEST(ScriptLine, a_hash_word_after_the_command_starts_a_comment) {
+    auto typed = [](const char* line) {
+        auto parsed = script::ParseScriptLine(line, 1);
+        EXPECT_TRUE(std::holds_alternative<Command>(parsed)) << line;
+        return std::holds_alternative<Command>(parsed)
+                   ? std::get<script::Type>(std::get<Command>(parsed)).text
+                   : std::u16string();
+    };
+    EXPECT_EQ(typed("type Taro  # hi"), u"Taro");
+    EXPECT_EQ(typed("type Taro\t#hi"), u"Taro");
+    EXPECT_EQ(typed("type *31# 0312345"), u"*31# 0312345");
+    EXPECT_EQ(typed("type a#b # c"), u"a#b");
+
+    auto tap =
+        std::get<script::Tap>(std::get<Command>(script::ParseScriptLine("tap 12 34 # the first row", 1)));
+    EXPECT_EQ(tap.x, 12);
+    EXPECT_EQ(tap.y, 34);
+    auto key = [](const char* line) {
+        return std::get<script::Key>(std::get<Command>(script::ParseScriptLine(line, 1))).virtualKey;
+    };
+    EXPECT_EQ(key("key #"), 35);
+    EXPECT_EQ(key("key # # the hash key"), 35);
+    EXPECT_EQ(key("key down #next row"), VK_DOWN);
+    EXPECT_TRUE(
+        std::holds_alternative<script::Settle>(std::get<Command>(script::ParseScriptLine("settle # x", 1))));
+    EXPECT_EQ(std::get<script::Dump>(std::get<Command>(script::ParseScriptLine("dump a.txt # b", 1))).path,
+              "a.txt");
+}
+
+TEST(ScriptLine, an_extra_argument_is_named) {
+    struct Case {
+        const char* line;
+        const char* message;
+    } cases[] = {
+        {"tap 1 2 3", "extra argument to tap: 3"},     {"settle now", "extra argument to settle: now"},
+        {"dump a b # c", "extra argument to dump: b"}, {"key up down", "extra argument to key: down"},
+        {"wait 5 ms", "extra argument to wait: ms"},   {"tap 1 # 2", "tap needs X and Y"},
+        {"type # nothing typed", "type needs text"},
+    };
+    for (const Case& c : cases) {
+        auto parsed = script::ParseScriptLine(c.line, 3);
+        ASSERT_TRUE(std::holds_alternative<Error>(parsed)) << c.line;
+        EXPECT_EQ(std::get<Error>(parsed).message, c.message);
     }
 }
 

@@ -1,8 +1,10 @@
 #include "platform/device/script_runner.h"
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <thread>
 
@@ -195,13 +197,21 @@ int Report(int line, const std::string& message) {
     return 1;
 }
 
+// A problem of the script as a whole (it cannot be read, the program never became idle) has no line.
+int ReportScript(const std::string& message) {
+    std::fprintf(stderr, "script %s\n", message.c_str());
+    Event("script-error").Add("message", message).Write();
+    return 1;
+}
+
 }  // namespace
 
 int RunScriptFile(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
+    const int openError = errno;
     int result = 0;
     if (!in) {
-        result = Report(0, "cannot read the script " + path);
+        result = ReportScript(path + ": cannot be read: " + std::strerror(openError));
     } else {
         try {
             // The program first reaches its message loop.
@@ -223,7 +233,7 @@ int RunScriptFile(const std::string& path) {
                 }
             }
         } catch (const Failure& failure) {
-            result = Report(0, failure.message);
+            result = ReportScript(path + ": " + failure.message);
         }
     }
     device::PowerOff();

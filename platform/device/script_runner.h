@@ -6,5 +6,6 @@
 #include <string>
 
 // 0 when every line ran; 1 after the first bad or failed line (reported on stderr and as a "script-error"
-// event naming the line). Powers the device off at the end either way.
+// event naming the line) or when the script cannot be read (the event then has no line, and the message
+// gives the system's reason). Powers the device off at the end either way.
 int RunScriptFile(const std::string& path);
