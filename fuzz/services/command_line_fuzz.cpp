@@ -1,7 +1,8 @@
 // Arbitrary UTF-16 (two bytes a unit, little-endian) as a parameter string. Splitting never invents a
 // character: no argument holds a NUL the line did not, and together they are never longer than the line.
-// Quoting any vector by the launcher's rules and splitting the result gives that vector back, both for
-// the split arguments and for the input cut at line feeds as an argument vector of its own.
+// Quoting any vector by the launcher's rules (QuoteCommandLineArgument, JoinCommandLine) and splitting the
+// result gives that vector back, both for the split arguments and for the input cut at line feeds as an
+// argument vector of its own.
 #include <cstdint>
 #include <cstdlib>
 #include <string>
@@ -11,39 +12,20 @@
 
 namespace {
 
-// One argument as the splitter reads it back: quoted, each run of backslashes before a quote or the
-// closing quote doubled, each quote escaped.
-void AppendQuoted(std::u16string& line, const std::u16string& argument) {
-    line.push_back(u'"');
-    std::size_t backslashes = 0;
-    for (const char16_t c : argument) {
-        if (c == u'\\') {
-            ++backslashes;
-            continue;
-        }
-        if (c == u'"') {
-            line.append(backslashes * 2 + 1, u'\\');
-        } else {
-            line.append(backslashes, u'\\');
-        }
-        backslashes = 0;
-        line.push_back(c);
-    }
-    line.append(backslashes * 2, u'\\');
-    line.push_back(u'"');
-}
-
-std::u16string Join(const std::vector<std::u16string>& arguments) {
-    std::u16string line;
-    for (const auto& argument : arguments) {
-        if (!line.empty()) line.push_back(u' ');
-        AppendQuoted(line, argument);
-    }
-    return line;
-}
-
+// Both the launcher's own join (quotes only where needed) and the always-quoted form, alone and after a
+// fixed option, must split back into exactly the arguments they were made from.
 void CheckRoundTrip(const std::vector<std::u16string>& arguments) {
-    if (SplitCommandLine(Join(arguments)) != arguments) std::abort();
+    if (SplitCommandLine(JoinCommandLine(arguments)) != arguments) std::abort();
+    std::u16string quoted;
+    for (const auto& argument : arguments) {
+        if (!quoted.empty()) quoted.push_back(u' ');
+        quoted += QuoteCommandLineArgument(argument);
+    }
+    if (SplitCommandLine(quoted) != arguments) std::abort();
+    for (const auto& argument : arguments) {
+        const std::vector<std::u16string> expected{u"-to", argument};
+        if (SplitCommandLine(u"-to " + QuoteCommandLineArgument(argument)) != expected) std::abort();
+    }
 }
 
 }  // namespace

@@ -56,4 +56,51 @@ TEST(SplitCommandLine, KeepsEmbeddedNulAndNewlineInsideArguments) {
     EXPECT_EQ(SplitCommandLine(line), expected);
 }
 
+// Texts a contact may hold, each of which must come back from the split as exactly one argument.
+TEST(QuoteCommandLineArgument, IsUndoneBySplitCommandLine) {
+    struct QuoteCase {
+        std::u16string_view argument;
+        std::u16string_view quoted;   // QuoteCommandLineArgument
+        std::u16string_view minimal;  // CommandLineArgument
+    };
+    const QuoteCase cases[] = {
+        // argument                      always quoted                        only when needed
+        {u"+819012345678", u"\"+819012345678\"", u"+819012345678"},
+        {u"", u"\"\"", u"\"\""},
+        {u"a b", u"\"a b\"", u"\"a b\""},
+        {u"tab\there", u"\"tab\there\"", u"\"tab\there\""},
+        {u"x\" -attach \"\\secret", u"\"x\\\" -attach \\\"\\secret\"", u"\"x\\\" -attach \\\"\\secret\""},
+        {u"C:\\dir\\", u"\"C:\\dir\\\\\"", u"C:\\dir\\"},
+        {u"a\\\\\"b", u"\"a\\\\\\\\\\\"b\"", u"\"a\\\\\\\\\\\"b\""},
+        {u"mailto:bob@example.com", u"\"mailto:bob@example.com\"", u"mailto:bob@example.com"},
+        {u"\u65e5\u672c \u8a9e", u"\"\u65e5\u672c \u8a9e\"", u"\"\u65e5\u672c \u8a9e\""},
+        {u"line\nfeed", u"\"line\nfeed\"", u"line\nfeed"},
+    };
+    for (const QuoteCase& c : cases) {
+        const std::string shown(c.argument.begin(), c.argument.end());
+        EXPECT_EQ(QuoteCommandLineArgument(c.argument), c.quoted) << shown;
+        EXPECT_EQ(CommandLineArgument(c.argument), c.minimal) << shown;
+        EXPECT_EQ(SplitCommandLine(QuoteCommandLineArgument(c.argument)),
+                  Arguments{std::u16string(c.argument)})
+            << shown;
+        EXPECT_EQ(SplitCommandLine(u"-to " + QuoteCommandLineArgument(c.argument)),
+                  (Arguments{u"-to", std::u16string(c.argument)}))
+            << shown;
+    }
+}
+
+TEST(JoinCommandLine, KeepsEveryArgumentWhole) {
+    const Arguments cases[] = {
+        {},
+        {u""},
+        {u"", u""},
+        {u"-to", u"bob@example.com", u"-s", u"x y"},
+        {u"\\", u"\"", u"\\\"", u"a\\ b\\"},
+    };
+    for (const Arguments& arguments : cases)
+        EXPECT_EQ(SplitCommandLine(JoinCommandLine(arguments)), arguments);
+    EXPECT_EQ(JoinCommandLine({u"-to", u"bob@example.com", u"-s", u"x y"}),
+              u"-to bob@example.com -s \"x y\"");
+}
+
 }  // namespace
