@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <string_view>
 
 #include "platform/store/contact_properties.h"
 #include "platform/store/sqlite_statement.h"
@@ -15,16 +16,35 @@ namespace {
 constexpr int kBusyTimeoutMilliseconds = 5000;
 constexpr const char* kOidRange = "oid BETWEEN 1 AND 2147483647";
 
-// Columns in the order TextProperties() and then DateProperties() give them.
-std::string ColumnList() {
+// The columns schema version 1 did not have. A version 1 file opened read-only reads them as NULL.
+constexpr std::string_view kVersion2Columns[] = {"name_prefix", "middle_name", "name_suffix", "nickname",
+                                                 "card_lines"};
+constexpr const char* kCardLinesColumn = "card_lines";
+
+bool IsVersion2Column(std::string_view column) {
+    for (const auto added : kVersion2Columns) {
+        if (added == column) return true;
+    }
+    return false;
+}
+
+// The column as a file of `version` has it.
+std::string ColumnIn(int version, const char* column) {
+    return version < 2 && IsVersion2Column(column) ? std::string("NULL") : std::string(column);
+}
+
+// Columns in the order TextProperties(), DateProperties() and then the card's lines give them.
+std::string ColumnList(int version) {
     std::string columns;
-    for (const auto& p : TextProperties()) columns += std::string(columns.empty() ? "" : ", ") + p.column;
-    for (const auto& p : DateProperties()) columns += std::string(", ") + p.column;
+    for (const auto& p : TextProperties())
+        columns += std::string(columns.empty() ? "" : ", ") + ColumnIn(version, p.column);
+    for (const auto& p : DateProperties()) columns += ", " + ColumnIn(version, p.column);
+    columns += ", " + ColumnIn(version, kCardLinesColumn);
     return columns;
 }
 
 int ColumnCount() {
-    return static_cast<int>(TextProperties().size() + DateProperties().size());
+    return static_cast<int>(TextProperties().size() + DateProperties().size()) + 1;
 }
 
 std::string SchemaSql() {
@@ -36,11 +56,23 @@ std::string SchemaSql() {
         "CREATE TABLE contacts(oid INTEGER PRIMARY KEY AUTOINCREMENT";
     for (const auto& p : TextProperties()) sql += std::string(", ") + p.column + " TEXT";
     for (const auto& p : DateProperties()) sql += std::string(", ") + p.column + " INTEGER";
+    sql += std::string(", ") + kCardLinesColumn + " BLOB";
     sql += ");CREATE TABLE pictures(oid INTEGER PRIMARY KEY, bytes BLOB NOT NULL);";
     return sql;
 }
 
-// Binds the texts and dates from parameter `first` on.
+std::string Version2Sql() {
+    std::string sql;
+    for (const auto& p : TextProperties()) {
+        if (IsVersion2Column(p.column))
+            sql += std::string("ALTER TABLE contacts ADD COLUMN ") + p.column + " TEXT;";
+    }
+    sql += std::string("ALTER TABLE contacts ADD COLUMN ") + kCardLinesColumn + " BLOB;";
+    sql += "UPDATE jvk_store SET value = 2 WHERE key = 'schema_version';";
+    return sql;
+}
+
+// Binds the texts, dates and the card's lines from parameter `first` on.
 void BindFields(StatementUse& use, const ContactFields& fields, int first) {
     int index = first;
     for (const auto& p : TextProperties()) use.BindText(index++, fields.*(p.field));
@@ -52,9 +84,14 @@ void BindFields(StatementUse& use, const ContactFields& fields, int first) {
             use.BindNull(index++);
         }
     }
+    if (fields.cardLines.empty()) {
+        use.BindNull(index);
+    } else {
+        use.BindBlob(index, fields.cardLines.data(), fields.cardLines.size());
+    }
 }
 
-// Reads the texts and dates from column `first` on.
+// Reads the texts, dates and the card's lines from column `first` on.
 void ReadFields(const StatementUse& use, ContactFields& fields, int first) {
     int column = first;
     for (const auto& p : TextProperties()) fields.*(p.field) = use.Text(column++);
@@ -62,6 +99,10 @@ void ReadFields(const StatementUse& use, ContactFields& fields, int first) {
         fields.*(p.field) = use.Type(column) == SQLITE_INTEGER ? DateOfTicks(use.Int(column)) : std::nullopt;
         ++column;
     }
+    const auto* lines = static_cast<const char*>(sqlite3_column_blob(use.get(), column));
+    const int size = sqlite3_column_bytes(use.get(), column);
+    fields.cardLines.assign(lines != nullptr && size > 0 ? lines : "",
+                            lines != nullptr && size > 0 ? size : 0);
 }
 
 HRESULT Fail(std::string* why, const std::string& text) {
@@ -113,7 +154,8 @@ std::string SingleText(sqlite3* db, const char* sql, int* status) {
 }  // namespace
 
 struct ContactDatabase::Statements {
-    Statement summaries, oids, contact, exists, insert, update, remove, removePicture, picture, putPicture;
+    Statement summaries, oids, pictureOids, contact, exists, insert, update, remove, removePicture, picture,
+        putPicture;
     Statement beginRead, endRead;
 };
 
@@ -213,13 +255,28 @@ HRESULT ContactDatabase::CheckSchema(std::string* why) {
     const std::string version =
         SingleText(db_, "SELECT value FROM jvk_store WHERE key = 'schema_version'", &status);
     if (status != SQLITE_ROW) return Fail(why, "not a contact store");
-    if (version != std::to_string(kContactStoreSchemaVersion)) return Fail(why, "schema version " + version);
+    if (version != "1" && version != std::to_string(kContactStoreSchemaVersion))
+        return Fail(why, "schema version " + version);
+    schemaVersion_ = version == "1" ? 1 : kContactStoreSchemaVersion;
+    if (Prepare() != S_OK) return Fail(why, "the contact store's tables are not as expected");
+    if (schemaVersion_ < kContactStoreSchemaVersion && sqlite3_db_readonly(db_, "main") == 0)
+        return AddVersion2Columns(why);
+    return S_OK;
+}
+
+// Only once the first version's columns have all been found.
+HRESULT ContactDatabase::AddVersion2Columns(std::string* why) {
+    statements_ = std::make_unique<Statements>();
+    Transaction transaction(db_);
+    if (!transaction.Begun() || !ExecuteSql(db_, Version2Sql().c_str()) || !transaction.Commit())
+        return Fail(why, "cannot add the columns of schema version 2");
+    schemaVersion_ = kContactStoreSchemaVersion;
     if (Prepare() != S_OK) return Fail(why, "the contact store's tables are not as expected");
     return S_OK;
 }
 
 HRESULT ContactDatabase::Prepare() {
-    const std::string columns = ColumnList();
+    const std::string columns = ColumnList(schemaVersion_);
     std::string placeholders;
     std::string assignments;
     int index = 1;
@@ -233,6 +290,9 @@ HRESULT ContactDatabase::Prepare() {
         assignments += std::string(", ") + p.column + " = ?" + std::to_string(index);
         ++index;
     }
+    placeholders += ", ?";
+    assignments += std::string(", ") + kCardLinesColumn + " = ?" + std::to_string(index);
+    ++index;
     const std::string oidParameter = "?" + std::to_string(index);
     std::string summaryColumns = "oid";
     for (int i = 0; i < 7; ++i) summaryColumns += std::string(", ") + TextProperties()[i].column;
@@ -242,10 +302,15 @@ HRESULT ContactDatabase::Prepare() {
         s.summaries.Prepare(
             db_, "SELECT " + summaryColumns + " FROM contacts WHERE " + kOidRange + " ORDER BY oid") &&
         s.oids.Prepare(db_, std::string("SELECT oid FROM contacts WHERE ") + kOidRange + " ORDER BY oid") &&
+        // length() of a blob reads its size from the row header, never the picture's pages.
+        s.pictureOids.Prepare(db_, std::string("SELECT oid FROM pictures WHERE length(bytes) > 0 AND ") +
+                                       kOidRange + " ORDER BY oid") &&
         s.contact.Prepare(db_, "SELECT " + columns + " FROM contacts WHERE oid = ?") &&
         s.exists.Prepare(db_, "SELECT 1 FROM contacts WHERE oid = ?") &&
-        s.insert.Prepare(db_, "INSERT INTO contacts(" + columns + ") VALUES(" + placeholders + ")") &&
-        s.update.Prepare(db_, "UPDATE contacts SET " + assignments + " WHERE oid = " + oidParameter) &&
+        // A file of an earlier version is read only until its columns are added.
+        (schemaVersion_ < kContactStoreSchemaVersion ||
+         (s.insert.Prepare(db_, "INSERT INTO contacts(" + columns + ") VALUES(" + placeholders + ")") &&
+          s.update.Prepare(db_, "UPDATE contacts SET " + assignments + " WHERE oid = " + oidParameter))) &&
         s.remove.Prepare(db_, "DELETE FROM contacts WHERE oid = ?") &&
         s.removePicture.Prepare(db_, "DELETE FROM pictures WHERE oid = ?") &&
         s.picture.Prepare(db_, "SELECT bytes FROM pictures WHERE oid = ?") &&
@@ -271,6 +336,15 @@ HRESULT ContactDatabase::ReadOids(std::vector<CEOID>& oids) {
     oids.clear();
     BeginRead();
     StatementUse use(statements_->oids);
+    int status;
+    while ((status = use.Step()) == SQLITE_ROW) oids.push_back(static_cast<CEOID>(use.Int(0)));
+    return status == SQLITE_DONE ? S_OK : E_FAIL;
+}
+
+HRESULT ContactDatabase::ReadPictureOids(std::vector<CEOID>& oids) {
+    oids.clear();
+    BeginRead();
+    StatementUse use(statements_->pictureOids);
     int status;
     while ((status = use.Step()) == SQLITE_ROW) oids.push_back(static_cast<CEOID>(use.Int(0)));
     return status == SQLITE_DONE ? S_OK : E_FAIL;

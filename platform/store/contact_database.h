@@ -21,7 +21,9 @@
 #include "platform/store/contact_editor.h"
 #include "platform/store/poom.h"
 
-inline constexpr int kContactStoreSchemaVersion = 1;
+// Version 2 added the name's prefix, middle name, suffix and nickname and the card's own lines; a version 1
+// file is brought up to it when opened for writing, and read as it is otherwise.
+inline constexpr int kContactStoreSchemaVersion = 2;
 inline constexpr CEOID kLargestOid = 0x7FFFFFFF;
 
 // What the full load reads of a contact: the first seven text properties and the object id.
@@ -51,6 +53,8 @@ public:
     // Every contact in ascending object id.
     HRESULT ReadSummaries(std::vector<ContactSummary>& summaries);
     HRESULT ReadOids(std::vector<CEOID>& oids);
+    // The contacts with a non-empty picture, in ascending object id: one query that reads no picture.
+    HRESULT ReadPictureOids(std::vector<CEOID>& oids);
     // S_OK when the contact is there, STORE_E_NOTFOUND when not. A contact missing from the snapshot is
     // looked for again in the newest state; `newest` looks there from the start.
     HRESULT FindContact(CEOID oid, bool newest);
@@ -70,6 +74,7 @@ public:
 private:
     explicit ContactDatabase(sqlite3* db);
     HRESULT CheckSchema(std::string* why);
+    HRESULT AddVersion2Columns(std::string* why);
     HRESULT Prepare();
     // Before each read: opens the snapshot when one is kept and none is open.
     void BeginRead();
@@ -81,4 +86,5 @@ private:
     std::unique_ptr<Statements> statements_;
     bool keepSnapshot_ = false;
     bool readOnly_ = false;
+    int schemaVersion_ = kContactStoreSchemaVersion;
 };

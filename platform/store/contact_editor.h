@@ -25,6 +25,10 @@ struct ContactDate {
 struct ContactFields {
     std::u16string firstName;
     std::u16string lastName;
+    std::u16string namePrefix;  // "Dr."
+    std::u16string middleName;
+    std::u16string nameSuffix;  // "Jr."
+    std::u16string nickname;
     std::u16string companyName;
     std::u16string categories;  // names separated by commas: "Favorites, Work"
     std::u16string email1;
@@ -63,6 +67,9 @@ struct ContactFields {
     std::optional<ContactDate> birthday;
     std::optional<ContactDate> anniversary;
     std::vector<BYTE> picture;  // the picture file's bytes as stored; empty when the contact has none
+    // Lines of an imported card that no field holds (vendor properties, a fourth e-mail), each as read and
+    // ending "\r\n", so an export gives them back.
+    std::string cardLines;
 
     bool operator==(const ContactFields&) const = default;
 };

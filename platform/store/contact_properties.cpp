@@ -47,6 +47,11 @@ constexpr TextProperty kTextProperties[] = {
     {PIMPR_SPOUSE,                      "spouse",           &F::spouse},
     {PIMPR_CHILDREN,                    "children",         &F::children},
     {PIMPR_NOTES,                       "notes",            &F::notes},
+    // Added with schema version 2, so they follow the first version's columns.
+    {PIMPR_TITLE,                       "name_prefix",      &F::namePrefix},
+    {PIMPR_MIDDLE_NAME,                 "middle_name",      &F::middleName},
+    {PIMPR_SUFFIX,                      "name_suffix",      &F::nameSuffix},
+    {PIMPR_NICKNAME,                    "nickname",         &F::nickname},
 };
 
 constexpr DateProperty kDateProperties[] = {

@@ -41,6 +41,37 @@ private:
     std::vector<ContactSummary> rows_;
 };
 
+// Contacts named by their object ids alone; each item reads its texts when first asked.
+class OidCollection final : public ComObject<IPOutlookItemCollection> {
+public:
+    OidCollection(SharedSession session, std::vector<CEOID> oids)
+        : session_(std::move(session)), oids_(std::move(oids)) {}
+
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        return AnswerInterface(iid, object, {IID_IDispatch, IID_IPOutlookItemCollection});
+    }
+
+    HRESULT get_Count(int* count) override {
+        if (count == nullptr) return E_POINTER;
+        *count = static_cast<int>(oids_.size());
+        return S_OK;
+    }
+
+    HRESULT Item(int index, IDispatch** item) override {
+        if (item == nullptr) return E_POINTER;
+        *item = nullptr;
+        if (index < 1 || static_cast<std::size_t>(index) > oids_.size()) return E_INVALIDARG;
+        *item = static_cast<IContact*>(ContactItem::FromOid(session_, oids_[index - 1]));
+        return S_OK;
+    }
+
+private:
+    ~OidCollection() = default;
+
+    SharedSession session_;
+    std::vector<CEOID> oids_;
+};
+
 class ContactsFolder final : public ComObject<IFolder> {
 public:
     explicit ContactsFolder(SharedSession session) : session_(std::move(session)) {}
@@ -61,6 +92,20 @@ public:
             if (FAILED(read)) return read;
         }
         *items = new ContactCollection(session_, std::move(rows));
+        return S_OK;
+    }
+
+    HRESULT get_ItemsWithPicture(IPOutlookItemCollection** items) override {
+        if (items == nullptr) return E_POINTER;
+        *items = nullptr;
+        std::vector<CEOID> oids;
+        {
+            std::lock_guard guard(session_->lock);
+            if (session_->database == nullptr) return STORE_E_NOTLOGGEDON;
+            const HRESULT read = session_->database->ReadPictureOids(oids);
+            if (FAILED(read)) return read;
+        }
+        *items = new OidCollection(session_, std::move(oids));
         return S_OK;
     }
 

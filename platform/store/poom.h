@@ -72,8 +72,12 @@ inline constexpr int olFolderContacts = 10;
 inline constexpr int olContactItem = 2;
 
 // The contact's properties.
+inline constexpr CEPROPID PIMPR_TITLE = 0x0081001f;  // the name's prefix
 inline constexpr CEPROPID PIMPR_FIRST_NAME = 0x0082001f;
+inline constexpr CEPROPID PIMPR_MIDDLE_NAME = 0x0083001f;
 inline constexpr CEPROPID PIMPR_LAST_NAME = 0x0084001f;
+inline constexpr CEPROPID PIMPR_SUFFIX = 0x0085001f;
+inline constexpr CEPROPID PIMPR_NICKNAME = 0x0086001f;
 inline constexpr CEPROPID PIMPR_COMPANY_NAME = 0x008a001f;
 inline constexpr CEPROPID PIMPR_DEPARTMENT = 0x008b001f;
 inline constexpr CEPROPID PIMPR_JOB_TITLE = 0x008c001f;
@@ -156,6 +160,9 @@ protected:
 struct IFolder : IDispatch {
     virtual HRESULT get_Items(IPOutlookItemCollection** items) = 0;
     virtual HRESULT get_DefaultItemType(int* type) = 0;
+    // Ours: only the contacts that have a picture, in ascending object id, found in one query that reads
+    // no picture, so a pass over the pictures opens no contact without one.
+    virtual HRESULT get_ItemsWithPicture(IPOutlookItemCollection** items) = 0;
 
 protected:
     ~IFolder() = default;

@@ -184,4 +184,83 @@ TEST(StoreFileTest, texts_come_back_as_stored_with_a_lone_surrogate_replaced) {
               u"B");
 }
 
+// A store of the first schema version: read as it is when it cannot be written, given the new columns when
+// it can, its contacts kept either way.
+TEST(StoreFileTest, a_first_version_store_reads_and_is_brought_up_to_date) {
+    ScratchDevice device;
+    const std::string path = DeviceFolderFile("contacts.db");
+    std::string columns = "oid INTEGER PRIMARY KEY AUTOINCREMENT";
+    for (const char* column : {"first_name",
+                               "last_name",
+                               "company_name",
+                               "categories",
+                               "email1",
+                               "email2",
+                               "email3",
+                               "mobile_phone",
+                               "business_phone",
+                               "business2_phone",
+                               "home_phone",
+                               "home2_phone",
+                               "company_phone",
+                               "car_phone",
+                               "radio_phone",
+                               "pager",
+                               "business_fax",
+                               "home_fax",
+                               "assistant_name",
+                               "assistant_phone",
+                               "im1",
+                               "im2",
+                               "im3",
+                               "web_page",
+                               "job_title",
+                               "department",
+                               "office_location",
+                               "manager_name",
+                               "business_address",
+                               "home_address",
+                               "other_address",
+                               "customer_id",
+                               "government_id",
+                               "account",
+                               "spouse",
+                               "children",
+                               "notes"})
+        columns += std::string(", ") + column + " TEXT";
+    const std::string sql =
+        "CREATE TABLE jvk_store(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+        "INSERT INTO jvk_store VALUES('schema_version', 1);"
+        "CREATE TABLE contacts(" +
+        columns +
+        ", birthday INTEGER, anniversary INTEGER);"
+        "CREATE TABLE pictures(oid INTEGER PRIMARY KEY, bytes BLOB NOT NULL);"
+        "INSERT INTO contacts(first_name, notes) VALUES('Ann', 'kept');";
+    RunSql(path, sql.c_str());
+    const std::string before = ReadBytes(path);
+
+    std::unique_ptr<ContactDatabase> database;
+    ASSERT_EQ(ContactDatabase::OpenReadOnly(path, database, nullptr), S_OK);
+    std::vector<CEOID> oids;
+    ASSERT_EQ(database->ReadOids(oids), S_OK);
+    ASSERT_EQ(oids.size(), 1u);
+    ContactFields fields;
+    ASSERT_EQ(database->ReadContact(oids[0], fields), S_OK);
+    EXPECT_EQ(fields.firstName, u"Ann");
+    EXPECT_TRUE(fields.middleName.empty());
+    database.reset();
+    EXPECT_TRUE(ReadBytes(path) == before);
+
+    ASSERT_EQ(ContactDatabase::Open(path, database, nullptr), S_OK);
+    fields.middleName = u"Beth";
+    fields.cardLines = "X-FOO:bar\r\n";
+    ASSERT_EQ(database->UpdateContact(oids[0], fields, nullptr), S_OK);
+    database.reset();
+    ASSERT_EQ(ContactDatabase::Open(path, database, nullptr), S_OK);
+    ContactFields back;
+    ASSERT_EQ(database->ReadContact(oids[0], back), S_OK);
+    EXPECT_TRUE(back == fields);
+    EXPECT_EQ(back.notes, u"kept");
+}
+
 }  // namespace

@@ -271,6 +271,65 @@ TEST_F(StoreTest, picture_stream_writes_commits_reverts_and_truncates) {
     item->Release();
 }
 
+void StorePicture(IPOutlookApp2* app, CEOID oid, const std::vector<BYTE>& bytes) {
+    IItem* item = OpenItem(app, oid);
+    IStream* stream = nullptr;
+    if (item != nullptr &&
+        SUCCEEDED(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ | GENERIC_WRITE, &stream))) {
+        stream->SetSize(ULARGE_INTEGER{bytes.size()});
+        if (!bytes.empty()) stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
+        stream->Commit(0);
+        stream->Release();
+    }
+    if (item != nullptr) item->Release();
+}
+
+TEST_F(StoreTest, items_with_picture_are_the_contacts_with_a_stored_picture) {
+    StoreConnection store;
+    ASSERT_EQ(store.logon, S_OK);
+    const CEOID a = AddContact(store.app, u"Ann");
+    const CEOID b = AddContact(store.app, u"Bob");
+    const CEOID c = AddContact(store.app, u"Cy");
+    const CEOID d = AddContact(store.app, u"Dee");
+    StorePicture(store.app, c, {1, 2, 3});
+    StorePicture(store.app, a, {4});
+    StorePicture(store.app, b, {5});
+    StorePicture(store.app, b, {});  // emptied: none again
+    StorePicture(store.app, d, {6});
+    IItem* gone = OpenItem(store.app, d);
+    ASSERT_NE(gone, nullptr);
+    EXPECT_EQ(gone->Delete(), S_OK);
+    gone->Release();
+
+    IFolder* folder = nullptr;
+    ASSERT_EQ(store.app->GetDefaultFolder(olFolderContacts, &folder), S_OK);
+    IPOutlookItemCollection* items = nullptr;
+    ASSERT_EQ(folder->get_ItemsWithPicture(&items), S_OK);
+    int count = 0;
+    EXPECT_EQ(items->get_Count(&count), S_OK);
+    ASSERT_EQ(count, 2);
+    std::vector<CEOID> oids;
+    for (int i = 1; i <= count; ++i) {
+        IDispatch* item = nullptr;
+        ASSERT_EQ(items->Item(i, &item), S_OK);
+        IContact* contact = Ask<IContact>(item, IID_IContact);
+        long oid = 0;
+        contact->get_Oid(&oid);
+        oids.push_back(static_cast<CEOID>(oid));
+        // The item is a whole contact: its texts are read when asked.
+        EXPECT_EQ(TextOf([&](BSTR* v) { return contact->get_FirstName(v); }), i == 1 ? u"Ann" : u"Cy");
+        contact->Release();
+        item->Release();
+    }
+    EXPECT_EQ(oids, (std::vector<CEOID>{a, c}));
+    IDispatch* outside = nullptr;
+    EXPECT_EQ(items->Item(3, &outside), E_INVALIDARG);
+    items->Release();
+    store.app->Logoff();
+    EXPECT_EQ(folder->get_ItemsWithPicture(&items), STORE_E_NOTLOGGEDON);
+    folder->Release();
+}
+
 TEST_F(StoreTest, a_new_contact_gets_its_oid_and_its_picture_at_save) {
     StoreConnection store;
     ASSERT_EQ(store.logon, S_OK);
