@@ -1,7 +1,9 @@
 // The full load and the single-contact append.
 #include "store/loader.h"
 
+#include <algorithm>
 #include <optional>
+#include <vector>
 
 #include "browse/main_list.h"
 #include "browse/tab_strip.h"
@@ -57,7 +59,9 @@ void ReadContact(IContact* contact) {
     AppendContactRecord(static_cast<DWORD>(oid), properties);
 }
 
-// Steps 2 to 5 of the full load: every contact the store gives, up to the table's capacity.
+// Reads the contacts into the table: opens a full-load connection, sets StoreContactTotal to the store's
+// count, appends every contact the store gives in its order up to the table's capacity, and closes the
+// connection. Without a store or its contacts folder the table stays empty.
 void ReadAllContacts() {
     OutlookConnection connection(OutlookConnection::Use::FullLoad);
     if (!connection.IsOpen()) return;
@@ -90,12 +94,47 @@ void RepaintTabStrip() {
     if (TabStrip != nullptr) InvalidateRect(TabStrip, nullptr, FALSE);
 }
 
+// The object ids of the contacts that have a picture, ascending, in one query; false when the store
+// cannot say.
+bool ReadPictureOids(IPOutlookApp2* app, std::vector<CEOID>& oids) {
+    ComRef<IFolder> folder;
+    if (FAILED(app->GetDefaultFolder(olFolderContacts, folder.Out())) || !folder) return false;
+    ComRef<IPOutlookItemCollection> items;
+    if (FAILED(folder->get_ItemsWithPicture(items.Out())) || !items) return false;
+    int count = 0;
+    if (FAILED(items->get_Count(&count))) return false;
+    oids.reserve(static_cast<std::size_t>(count > 0 ? count : 0));
+    for (int i = 1; i <= count; ++i) {
+        ComRef<IDispatch> item;
+        ComRef<IContact> contact;
+        long oid = 0;
+        if (FAILED(items->Item(i, item.Out())) || !item ||
+            FAILED(item->QueryInterface(IID_IContact, contact.OutVoid())) || !contact ||
+            FAILED(contact->get_Oid(&oid))) {
+            return false;
+        }
+        oids.push_back(static_cast<CEOID>(oid));
+    }
+    return std::is_sorted(oids.begin(), oids.end());
+}
+
+// Every record gets the picture LoadRecordPicture gives it. A record whose contact has no picture would
+// only be reset, so only the contacts the store names as having one are opened; when the store cannot
+// name them, every record is loaded.
 void LoadAllPictures() {
     OutlookConnection connection(OutlookConnection::Use::Items);
     if (!connection.IsOpen()) return;
     const UINT count = ContactCount.load(std::memory_order_relaxed);
+    std::vector<CEOID> withPicture;
+    const bool named = ReadPictureOids(connection.Items(), withPicture);
     // A contact whose picture cannot be read simply has none.
-    for (UINT p = 0; p < count; ++p) static_cast<void>(LoadRecordPicture(connection.Items(), p));
+    for (UINT p = 0; p < count; ++p) {
+        if (!named || std::binary_search(withPicture.begin(), withPicture.end(), ContactTable[p].ItemOid)) {
+            static_cast<void>(LoadRecordPicture(connection.Items(), p));
+        } else {
+            ResetPicture(p);
+        }
+    }
 }
 
 void LoadOnePicture(UINT position) {
