@@ -3,13 +3,14 @@
 
 #include <dirent.h>
 #include <poll.h>
+#include <sys/eventfd.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
+#include <cerrno>
 #include <charconv>
 #include <cstring>
 #include <mutex>
@@ -38,8 +39,9 @@ std::vector<RemoteWindow> remotes;  // a remote HWND is kRemoteTag | (index + 1)
 std::string ownSocketPath;
 std::string runFolder;
 int listenSocket = -1;
+// Written once by StopWindowSharing: the listener waits on it beside the socket, so it ends at once.
+int stopEvent = -1;
 std::thread listener;
-std::atomic<bool> stopListening{false};
 
 HWND RemoteHandle(std::size_t index) {
     return reinterpret_cast<HWND>(kRemoteTag | ((index + 1) << 2));
@@ -211,10 +213,15 @@ std::string Answer(std::string_view request) {
     return "none";
 }
 
-void Listen(int fd) {
-    while (!stopListening) {
-        pollfd p{fd, POLLIN, 0};
-        if (::poll(&p, 1, 100) <= 0) continue;
+void Listen(int fd, int stop) {
+    for (;;) {
+        pollfd waits[] = {{fd, POLLIN, 0}, {stop, POLLIN, 0}};
+        if (::poll(waits, 2, -1) < 0) {
+            if (errno == EINTR) continue;
+            return;
+        }
+        if (waits[1].revents != 0) return;
+        if (!(waits[0].revents & POLLIN)) continue;
         int client = ::accept4(fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (client < 0) continue;
         if (auto request = ReadLine(client, kReplyTimeoutMs)) WriteAll(client, Answer(*request) + "\n");
@@ -275,16 +282,26 @@ bool StartWindowSharing() {
         ::close(fd);
         return false;
     }
+    const int stop = ::eventfd(0, EFD_CLOEXEC);
+    if (stop < 0) {
+        ::close(fd);
+        ::unlink(ownSocketPath.c_str());
+        return false;
+    }
     listenSocket = fd;
-    stopListening = false;
-    listener = std::thread(Listen, fd);
+    stopEvent = stop;
+    listener = std::thread(Listen, fd, stop);
     return true;
 }
 
 void StopWindowSharing() {
     if (listenSocket < 0) return;
-    stopListening = true;
+    const std::uint64_t one = 1;
+    // A failed write leaves the listener waiting; it cannot fail on a fresh eventfd that is read by no one.
+    static_cast<void>(::write(stopEvent, &one, sizeof one));
     if (listener.joinable()) listener.join();
+    ::close(stopEvent);
+    stopEvent = -1;
     ::close(listenSocket);
     listenSocket = -1;
     ::unlink(ownSocketPath.c_str());
