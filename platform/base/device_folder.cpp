@@ -3,7 +3,9 @@
 
 #include <dirent.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <mutex>
 
@@ -39,6 +41,57 @@ std::string WithoutTrailingSlashes(std::string path) {
     return path;
 }
 
+// Taken from the working folder once, at start, so later changes of folder do not move the device.
+std::string Absolute(const std::string& path) {
+    if (path.empty() || path[0] == '/') return WithoutTrailingSlashes(path);
+    char working[4096];
+    if (::getcwd(working, sizeof working) == nullptr) return WithoutTrailingSlashes(path);
+    std::string absolute = working;
+    if (absolute.back() != '/') absolute += '/';
+    return WithoutTrailingSlashes(absolute + path);
+}
+
+bool Entry(const std::string& path, struct stat& info) {
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+// files/ must be the folder itself: a link would take every device path elsewhere on the host.
+std::string FilesProblem(const std::string& files, bool mayCreate) {
+    struct stat info;
+    if (!Entry(files, info)) {
+        if (!mayCreate) return "";
+        if (::mkdir(files.c_str(), 0755) == 0) return "";
+        return "files/ cannot be made: " + ErrnoText(errno);
+    }
+    if (S_ISLNK(info.st_mode)) return "files/ is a symbolic link";
+    if (!S_ISDIR(info.st_mode)) return "files/ is not a folder";
+    return "";
+}
+
+std::string RunProblem(const std::string& folder) {
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0) {
+        if (errno != ENOENT) return ErrnoText(errno);
+        if (!MakeFolders(folder)) return "cannot be made: " + ErrnoText(errno);
+    } else if (!S_ISDIR(info.st_mode)) {
+        return "not a folder";
+    }
+    if (::access(folder.c_str(), W_OK) != 0) return "cannot be written: " + ErrnoText(errno);
+    return FilesProblem(folder + "/files", true);
+}
+
+std::string ReadProblem(const std::string& folder) {
+    struct stat info;
+    if (::stat(folder.c_str(), &info) != 0) {
+        return errno == ENOENT ? "holds no device (there is no such folder)" : ErrnoText(errno);
+    }
+    if (!S_ISDIR(info.st_mode)) return "not a folder";
+    const bool holdsDevice = Entry(folder + "/contacts.db", info) || Entry(folder + "/registry.reg", info) ||
+                             Entry(folder + "/files", info);
+    if (!holdsDevice) return "holds no device";
+    return FilesProblem(folder + "/files", false);
+}
+
 // The entry of `folder` whose name equals `name` case-insensitively; the exact spelling wins.
 std::optional<std::string> FindEntry(const std::string& folder, const std::string& name) {
     struct stat info;
@@ -66,8 +119,22 @@ std::optional<std::string> Fail(DWORD error) {
 void SetDeviceFolder(const std::string& hostPath) {
     FolderState& state = State();
     std::lock_guard lock(state.mutex);
-    state.folder = WithoutTrailingSlashes(hostPath);
+    state.folder = Absolute(hostPath);
     MakeFolders(state.folder + "/files");
+}
+
+bool OpenDeviceFolder(const std::string& hostPath, DeviceFolderUse use, std::string& problem) {
+    std::string folder;
+    {
+        FolderState& state = State();
+        std::lock_guard lock(state.mutex);
+        state.folder = Absolute(hostPath.empty() ? DefaultFolder() : hostPath);
+        folder = state.folder;
+    }
+    const std::string why = use == DeviceFolderUse::Run ? RunProblem(folder) : ReadProblem(folder);
+    if (why.empty()) return true;
+    problem = "device folder " + folder + ": " + why;
+    return false;
 }
 
 const std::string& DeviceFolder() {
@@ -92,6 +159,9 @@ std::optional<std::string> HostPathOf(std::u16string_view devicePath, bool mayCr
     auto components = SplitDevicePath(devicePath, false);
     if (!components) return Fail(ERROR_INVALID_NAME);
     std::string path = DeviceFilesRoot();
+    struct stat root;
+    if (::lstat(path.c_str(), &root) != 0) return Fail(ERROR_PATH_NOT_FOUND);
+    if (!S_ISDIR(root.st_mode)) return Fail(ERROR_INVALID_NAME);  // files/ itself a link: every path escapes
     for (std::size_t i = 0; i < components->size(); ++i) {
         bool last = i + 1 == components->size();
         auto entry = FindEntry(path, (*components)[i]);

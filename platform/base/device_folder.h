@@ -13,8 +13,20 @@
 
 #include "platform/base/types.h"
 
-// Names the device folder (creates it and files/ when missing).
+// Names the device folder (creates it and files/ when missing). A relative path is taken from the
+// working folder, so the device stays where it was named when the program changes folder.
 void SetDeviceFolder(const std::string& hostPath);
+
+// What a program means to do with the device folder it starts on.
+enum class DeviceFolderUse {
+    Run,   // run the device or change its store: the folder is made when missing and must be writable
+    Read,  // only read it: the folder must already hold a device, and nothing is created
+};
+// Names the device folder (empty: the default one) and checks that it can serve `use`. On failure answers
+// false with `problem` saying which folder and why ("device folder /x: not a folder"); the folder stays
+// named, but nothing is created in it. A folder holds a device when it has contacts.db, registry.reg or
+// files/; files/ must be a folder of its own, never a link.
+bool OpenDeviceFolder(const std::string& hostPath, DeviceFolderUse use, std::string& problem);
 // The device folder: set, or $XDG_DATA_HOME/jvk/device, or $HOME/.local/share/jvk/device.
 const std::string& DeviceFolder();
 // A file of the device folder itself, e.g. DeviceFolderFile("registry.reg").

@@ -35,11 +35,8 @@ void RunHomeLoop() {
     }
 }
 
-void PrintUsage(const std::string& problem) {
-    std::fprintf(stderr,
-                 "jvk: %s\nusage: jvk [--device DIR] [--screen WxH] [--bpp 16|32] [--zoom N] [--headless] "
-                 "[--script FILE] [-- PROGRAM ARGUMENTS...]\n",
-                 problem.c_str());
+void PrintUsage(const char* program, const std::string& problem) {
+    std::fprintf(stderr, "jvk: %s\n%s", problem.c_str(), DeviceUsage(program).c_str());
 }
 
 }  // namespace
@@ -54,14 +51,23 @@ void SetDeviceProgramInstance(HINSTANCE instance) {
 int RunDevice(int argc, char** argv, DeviceProgram program) {
     auto parsed = ParseDeviceOptions(argc, argv);
     if (auto* problem = std::get_if<std::string>(&parsed)) {
-        PrintUsage(*problem);
+        PrintUsage(argv[0], *problem);
         return 2;
     }
     const DeviceOptions& options = std::get<DeviceOptions>(parsed);
-    if (!options.deviceFolder.empty()) SetDeviceFolder(options.deviceFolder);
+    if (options.help) {
+        std::fputs(DeviceUsage(argv[0]).c_str(), stdout);
+        return 0;
+    }
+    // Before anything is made in it: a folder the device cannot keep its files in stops the start.
+    std::string unusable;
+    if (!OpenDeviceFolder(options.deviceFolder, DeviceFolderUse::Run, unusable)) {
+        std::fprintf(stderr, "jvk: %s\n", unusable.c_str());
+        return 1;
+    }
     if (!options.scriptPath.empty()) SetManualClock(true);
     if (!CreateScreen(options.width, options.height, options.bitsPerPixel)) {
-        PrintUsage("the screen cannot be made");
+        PrintUsage(argv[0], "the screen cannot be made");
         return 2;
     }
     for (auto& hook : StartHooks()) hook();

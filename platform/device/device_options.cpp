@@ -27,6 +27,10 @@ std::variant<DeviceOptions, std::string> ParseDeviceOptions(int argc, const char
             for (++i; i < argc; ++i) options.programArguments.emplace_back(argv[i] ? argv[i] : "");
             break;
         }
+        if (arg == "--help" || arg == "-h") {
+            options.help = true;
+            return options;
+        }
         if (arg == "--headless") {
             options.headless = true;
         } else if (arg == "--device") {
@@ -60,6 +64,20 @@ std::variant<DeviceOptions, std::string> ParseDeviceOptions(int argc, const char
     }
     if (!options.scriptPath.empty() && !options.headless) return std::string("--script needs --headless");
     return options;
+}
+
+std::string DeviceUsage(const char* programPath) {
+    std::string_view name = programPath != nullptr && programPath[0] != 0 ? programPath : "jvk";
+    if (const auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    const std::string program(name);
+    return "usage: " + program + " [OPTIONS] [-- PROGRAM ARGUMENTS...]\n" +
+           "  --device DIR   the device folder (default $XDG_DATA_HOME/jvk/device)\n"
+           "  --screen WxH   the screen in pixels (default 240x320)\n"
+           "  --bpp 16|32    bits a pixel (default 16)\n"
+           "  --zoom N       the window's zoom, 1 to 8 (default 1)\n"
+           "  --headless     no window\n"
+           "  --script FILE  with --headless: run the device script FILE, then power off\n"
+           "  --help         print this and exit\n";
 }
 
 std::u16string ProgramCommandLine(const std::vector<std::string>& arguments) {

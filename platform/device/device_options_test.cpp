@@ -33,4 +33,14 @@ TEST(DeviceOptions, bad_options_are_refused) {
     }
 }
 
+TEST(DeviceOptions, help_asks_for_the_usage_whatever_follows) {
+    const char* argv[] = {"/usr/bin/jvk-device", "--zoom", "2", "--help", "--frobnicate"};
+    auto parsed = ParseDeviceOptions(5, argv);
+    ASSERT_TRUE(std::holds_alternative<DeviceOptions>(parsed));
+    EXPECT_TRUE(std::get<DeviceOptions>(parsed).help);
+    const std::string usage = DeviceUsage(argv[0]);
+    EXPECT_EQ(usage.rfind("usage: jvk-device [OPTIONS]", 0), 0u) << usage;
+    EXPECT_NE(usage.find("--device DIR"), std::string::npos);
+}
+
 }  // namespace
