@@ -3,6 +3,7 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "platform/window/input.h"
 #include "platform/window/window.h"
 
 struct SHRGINFO {
@@ -18,9 +19,8 @@ inline constexpr DWORD SHRG_NOTIFYPARENT = 0x2;  // send it to the client's pare
 
 inline constexpr DWORD GN_CONTEXTMENU = 1000;
 
-// How long the stylus stays down, still, for a tap-and-hold (the device's `hold` command waits this long),
-// and how far it may move meanwhile (pixels at 96 dpi; twice that at 192).
-inline constexpr DWORD kTapAndHoldTime = 500;
+// How far the stylus may move during a tap-and-hold (pixels at 96 dpi; twice that at 192). How long it
+// stays down is the device's kTapAndHoldTime.
 inline constexpr int kTapAndHoldSlop = 5;
 
 // Without SHRG_RETURNCMD a recognised hold is sent as WM_NOTIFY (NMRGINFO) to the client or its parent.

@@ -1,5 +1,5 @@
-// Starting the shell's services: its resources, the tap-and-hold time, the contact editor form and the
-// soft keys' way to the menu bars.
+// Starting the shell's services: its resources, the contact editor form and the soft keys' way to the
+// menu bars.
 #include "platform/shell/shell.h"
 
 #include "platform/imaging/imaging.h"
@@ -12,7 +12,6 @@
 
 void StartShell() {
     shell::RegisterShellResources();
-    SetTapAndHoldTime(kTapAndHoldTime);
     SHInitExtraControls();
     // The picture picker draws its thumbnails through the imaging service.
     RegisterImagingClasses();

@@ -1,6 +1,5 @@
 // Device input: the raw queue that the SDL window, the script and keybd_event fill, and its routing into
 // messages when the owning thread looks at its queue (so focus and capture are those of that moment).
-#include <atomic>
 #include <functional>
 #include <memory>
 
@@ -15,18 +14,6 @@ namespace {
 constexpr BYTE kScanNone = 0x7F;
 constexpr DWORD kDoubleTapTime = 500;
 constexpr int kDoubleTapDistance = 4;
-
-std::atomic<DWORD> tapAndHoldTime{500};
-
-using SoftKeyRouter = std::function<bool(BYTE, bool)>;
-// Guarded by the state's mutex; never destroyed, as the state is not, so late threads stay safe.
-std::shared_ptr<const SoftKeyRouter>& softKeyRouter = *new std::shared_ptr<const SoftKeyRouter>;
-
-struct LastTap {
-    HWND window = nullptr;
-    DWORD time = 0;
-    POINT point{0, 0};
-} lastTap;
 
 void Push(const RawInput& input) {
     State& s = S();
@@ -72,108 +59,150 @@ BYTE ScanByteFor(WCHAR character) {
     return 0;
 }
 
+// Input nobody can take (no focus, a tap on a disabled window or the bare desktop) is dropped, and a lifted
+// stylus ends the tap all the same.
+void DropFrontLocked() {
+    State& s = S();
+    const RawInput input = s.input.front();
+    s.input.pop_front();
+    if (input.kind == RawInput::Kind::Stylus && input.action == StylusAction::Up) {
+        s.stylusDown = false;
+        s.stylusWindow = nullptr;
+    }
+}
+
+LPARAM KeyBitsLocked(const RawInput& input) {
+    DWORD bits = 1u | (static_cast<DWORD>(input.translate ? ScanByteFor(input.character) : kScanNone) << 16);
+    if (S().keyDown[input.virtualKey]) bits |= 1u << 30;
+    if (input.keyUp) bits |= (1u << 30) | (1u << 31);
+    return static_cast<LPARAM>(bits);
+}
+
+// A second stylus down, soon and near the last one on a window whose class asks for double taps.
+bool IsDoubleTapLocked(const RawInput& input, const Window& window, DWORD now) {
+    const LastTap& last = S().lastTap;
+    return input.action == StylusAction::Down && (window.windowClass->info.style & CS_DBLCLKS) &&
+           last.window == window.handle && now - last.time <= kDoubleTapTime &&
+           std::abs(last.point.x - input.x) <= kDoubleTapDistance &&
+           std::abs(last.point.y - input.y) <= kDoubleTapDistance;
+}
+
+MSG PackStylusLocked(const RawInput& input, const Window& window, MSG m) {
+    const POINT origin = ClientOriginLocked(window);
+    m.pt = POINT{input.x, input.y};
+    m.lParam = MAKELPARAM(static_cast<WORD>(input.x - origin.x), static_cast<WORD>(input.y - origin.y));
+    m.wParam = KeyFlagsLocked() | (input.action == StylusAction::Up ? 0 : MK_LBUTTON);
+    m.message = input.action == StylusAction::Down   ? WM_LBUTTONDOWN
+                : input.action == StylusAction::Move ? WM_MOUSEMOVE
+                                                     : WM_LBUTTONUP;
+    if (IsDoubleTapLocked(input, window, m.time)) m.message = WM_LBUTTONDBLCLK;
+    return m;
+}
+
+// The message the input becomes for `window`, at the time it is taken.
+MSG PackLocked(const RawInput& input, const Window& window) {
+    MSG m{window.handle, 0, 0, 0, GetTickCount(), S().stylusPos};
+    switch (input.kind) {
+        case RawInput::Kind::Key:
+            m.message = input.keyUp ? WM_KEYUP : WM_KEYDOWN;
+            m.wParam = input.virtualKey;
+            m.lParam = KeyBitsLocked(input);
+            return m;
+        case RawInput::Kind::Char:
+            m.message = WM_CHAR;
+            m.wParam = input.character;
+            m.lParam = 1;
+            return m;
+        case RawInput::Kind::Stylus: return PackStylusLocked(input, window, m);
+    }
+    return m;
+}
+
+bool IsUnofferedSoftKey(const RawInput& input) {
+    return input.kind == RawInput::Kind::Key && (input.virtualKey == VK_F1 || input.virtualKey == VK_F2) &&
+           !input.softKeyOffered && S().softKeyRouter;
+}
+
+// Offers the soft key at the front to the router, outside the lock. Only pushes happen at the back
+// meanwhile, and nobody takes a key being offered, so the key is still at the front when the router answers.
+void OfferSoftKeyLocked(std::unique_lock<std::mutex>& lock) {
+    State& s = S();
+    const RawInput input = s.input.front();
+    s.input.front().softKeyOffering = true;
+    const std::shared_ptr<const SoftKeyRouter> router = s.softKeyRouter;
+    lock.unlock();
+    const bool taken = (*router)(input.virtualKey, input.keyUp);
+    lock.lock();
+    if (taken) {
+        s.input.pop_front();
+        s.keyDown[input.virtualKey] = input.keyUp ? 0 : 1;
+    } else {
+        s.input.front().softKeyOffering = false;
+        s.input.front().softKeyOffered = true;
+    }
+    WakeAllLocked();
+}
+
+// A tap on another program window brings it forward first, as the shell does.
+void ActivateOnTapLocked(std::unique_lock<std::mutex>& lock, Window& window) {
+    State& s = S();
+    Window* top = TopLevelOfLocked(&window);
+    if (!top || s.active == top->handle || (top->exStyle & WS_EX_NOACTIVATE) || top->bottomLayer) return;
+    const HWND topHandle = top->handle;
+    lock.unlock();
+    ActivateUnlocked(topHandle, WA_CLICKACTIVE);
+    lock.lock();
+}
+
+// Takes the input at the front off the queue as message `m`: the key and stylus state follow it.
+void ConsumeLocked(std::unique_lock<std::mutex>& lock, Window& window, const MSG& m) {
+    State& s = S();
+    const RawInput input = s.input.front();
+    s.input.pop_front();
+    if (input.kind == RawInput::Kind::Key) {
+        s.keyDown[input.virtualKey] = input.keyUp ? 0 : 1;
+        if (!input.keyUp) s.keyToggled[input.virtualKey] ^= 1;
+        return;
+    }
+    if (input.kind != RawInput::Kind::Stylus) return;
+    s.stylusPos = POINT{input.x, input.y};
+    if (input.action == StylusAction::Down) {
+        s.stylusDown = true;
+        s.stylusWindow = m.hwnd;
+        s.lastTap = m.message == WM_LBUTTONDBLCLK ? LastTap{} : LastTap{m.hwnd, m.time, s.stylusPos};
+        ActivateOnTapLocked(lock, window);
+    } else if (input.action == StylusAction::Up) {
+        s.stylusDown = false;
+        s.stylusWindow = nullptr;
+    }
+}
+
 }  // namespace
 
 bool TakeInputLocked(std::unique_lock<std::mutex>& lock, ThreadQueue& queue, const MessageFilter& filter,
                      bool remove, MSG* message) {
     State& s = S();
     while (!s.input.empty()) {
-        RawInput input = s.input.front();
+        const RawInput& input = s.input.front();
         if (input.softKeyOffering) return false;  // the offering thread wakes everyone when it is done
-        HWND target = input.kind == RawInput::Kind::Stylus ? StylusTargetLocked(input) : KeyTargetLocked();
+        const HWND target =
+            input.kind == RawInput::Kind::Stylus ? StylusTargetLocked(input) : KeyTargetLocked();
         Window* window = FindQuietLocked(target);
         if (!window) {
-            // Nobody to take it (no focus, a tap on a disabled window or the bare desktop): it is dropped,
-            // and a lifted stylus ends the tap all the same.
-            s.input.pop_front();
-            if (input.kind == RawInput::Kind::Stylus && input.action == StylusAction::Up) {
-                s.stylusDown = false;
-                s.stylusWindow = nullptr;
-            }
+            DropFrontLocked();
             continue;
         }
         if (window->threadId != queue.threadId) {
             WakeThreadLocked(window->threadId);
             return false;
         }
-        const DWORD now = GetTickCount();
-        MSG m{target, 0, 0, 0, now, s.stylusPos};
-        if (input.kind == RawInput::Kind::Key) {
-            m.message = input.keyUp ? WM_KEYUP : WM_KEYDOWN;
-            m.wParam = input.virtualKey;
-            DWORD bits =
-                1u | (static_cast<DWORD>(input.translate ? ScanByteFor(input.character) : kScanNone) << 16);
-            if (s.keyDown[input.virtualKey]) bits |= 1u << 30;
-            if (input.keyUp) bits |= (1u << 30) | (1u << 31);
-            m.lParam = static_cast<LPARAM>(bits);
-        } else if (input.kind == RawInput::Kind::Char) {
-            m.message = WM_CHAR;
-            m.wParam = input.character;
-            m.lParam = 1;
-        } else {
-            POINT origin = ClientOriginLocked(*window);
-            m.pt = POINT{input.x, input.y};
-            m.lParam =
-                MAKELPARAM(static_cast<WORD>(input.x - origin.x), static_cast<WORD>(input.y - origin.y));
-            m.wParam = KeyFlagsLocked() | (input.action == StylusAction::Up ? 0 : MK_LBUTTON);
-            m.message = input.action == StylusAction::Down   ? WM_LBUTTONDOWN
-                        : input.action == StylusAction::Move ? WM_MOUSEMOVE
-                                                             : WM_LBUTTONUP;
-            if (input.action == StylusAction::Down && (window->windowClass->info.style & CS_DBLCLKS) &&
-                lastTap.window == target && now - lastTap.time <= kDoubleTapTime &&
-                std::abs(lastTap.point.x - input.x) <= kDoubleTapDistance &&
-                std::abs(lastTap.point.y - input.y) <= kDoubleTapDistance) {
-                m.message = WM_LBUTTONDBLCLK;
-            }
-        }
+        const MSG m = PackLocked(input, *window);
         if (!filter.Matches(m.message) || !FilterMatchesWindowLocked(filter, target)) return false;
-        if (input.kind == RawInput::Kind::Key && (input.virtualKey == VK_F1 || input.virtualKey == VK_F2) &&
-            !input.softKeyOffered && softKeyRouter) {
-            // Only pushes happen at the back meanwhile, and nobody takes a key being offered, so the key is
-            // still at the front when the router answers.
-            s.input.front().softKeyOffering = true;
-            const std::shared_ptr<const SoftKeyRouter> router = softKeyRouter;
-            lock.unlock();
-            const bool taken = (*router)(input.virtualKey, input.keyUp);
-            lock.lock();
-            if (taken) {
-                s.input.pop_front();
-                s.keyDown[input.virtualKey] = input.keyUp ? 0 : 1;
-            } else {
-                s.input.front().softKeyOffering = false;
-                s.input.front().softKeyOffered = true;
-            }
-            WakeAllLocked();
+        if (IsUnofferedSoftKey(input)) {
+            OfferSoftKeyLocked(lock);
             continue;
         }
-        if (!remove) {
-            *message = m;
-            return true;
-        }
-        s.input.pop_front();
-        if (input.kind == RawInput::Kind::Key) {
-            s.keyDown[input.virtualKey] = input.keyUp ? 0 : 1;
-            if (!input.keyUp) s.keyToggled[input.virtualKey] ^= 1;
-        } else if (input.kind == RawInput::Kind::Stylus) {
-            s.stylusPos = POINT{input.x, input.y};
-            if (input.action == StylusAction::Down) {
-                s.stylusDown = true;
-                s.stylusWindow = target;
-                lastTap = m.message == WM_LBUTTONDBLCLK ? LastTap{} : LastTap{target, now, s.stylusPos};
-                // A tap on another program window brings it forward first, as the shell does.
-                Window* top = TopLevelOfLocked(window);
-                if (top && s.active != top->handle && !(top->exStyle & WS_EX_NOACTIVATE) &&
-                    !top->bottomLayer) {
-                    HWND topHandle = top->handle;
-                    lock.unlock();
-                    ActivateUnlocked(topHandle, WA_CLICKACTIVE);
-                    lock.lock();
-                }
-            } else if (input.action == StylusAction::Up) {
-                s.stylusDown = false;
-                s.stylusWindow = nullptr;
-            }
-        }
+        if (remove) ConsumeLocked(lock, *window, m);
         *message = m;
         return true;
     }
@@ -215,14 +244,11 @@ void PostDeviceStylus(int x, int y, StylusAction action) {
 
 void SetSoftKeyRouter(std::function<bool(BYTE virtualKey, bool keyUp)> router) {
     std::lock_guard<std::mutex> lock(S().mutex);
-    softKeyRouter = router ? std::make_shared<const SoftKeyRouter>(std::move(router)) : nullptr;
+    S().softKeyRouter = router ? std::make_shared<const SoftKeyRouter>(std::move(router)) : nullptr;
 }
 
-void SetTapAndHoldTime(DWORD milliseconds) {
-    tapAndHoldTime = milliseconds;
-}
 DWORD TapAndHoldTime() {
-    return tapAndHoldTime;
+    return kTapAndHoldTime;
 }
 
 BOOL TranslateMessage(const MSG* message) {

@@ -26,9 +26,9 @@ void PostDeviceChar(WCHAR character);
 // window that got the down keeps the stylus unless SetCapture moves it.
 void PostDeviceStylus(int x, int y, StylusAction action);
 
-// How long the stylus must stay down for a tap-and-hold; the gesture recogniser sets it, the script's
-// `hold` waits it out. 500 ms unless set.
-void SetTapAndHoldTime(DWORD milliseconds);
+// How long the stylus stays down, still, for a tap-and-hold: the gesture recogniser waits for it and the
+// script's `hold` waits it out.
+inline constexpr DWORD kTapAndHoldTime = 500;
 DWORD TapAndHoldTime();
 
 // The soft keys' way to the shell's menu bars, which the window manager does not know: VK_F1 and VK_F2 are

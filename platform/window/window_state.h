@@ -103,6 +103,15 @@ struct RawInput {
     bool softKeyOffered = false;   // the router left it to be routed as usual
 };
 
+// The last stylus down, which a double tap must follow.
+struct LastTap {
+    HWND window = nullptr;
+    DWORD time = 0;
+    POINT point{0, 0};
+};
+
+using SoftKeyRouter = std::function<bool(BYTE virtualKey, bool keyUp)>;
+
 struct State {
     std::mutex mutex;
     std::unordered_map<std::uintptr_t, std::unique_ptr<Window>> windows;
@@ -123,6 +132,8 @@ struct State {
     BYTE keyDown[256] = {};       // as the program's thread has seen them
     BYTE keyDownAsync[256] = {};  // as the input arrived
     BYTE keyToggled[256] = {};
+    LastTap lastTap;
+    std::shared_ptr<const SoftKeyRouter> softKeyRouter;  // the shell's way to the menu bars
     HCURSOR cursor = nullptr;
     std::condition_variable idleChanged;  // signalled when a thread starts waiting for messages
 };
