@@ -37,6 +37,26 @@ bool IsBlank(char c) {
     return static_cast<unsigned char>(c) <= 32;
 }
 
+// The first byte of a two-byte character in the double-byte code pages (Japanese, simplified and
+// traditional Chinese, Korean). Its second byte may be a backslash (0x5C), which must not be read as an
+// escape.
+bool IsLeadByte(UINT codePage, char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    switch (codePage) {
+        case 932: return (byte >= 0x81 && byte <= 0x9F) || (byte >= 0xE0 && byte <= 0xFC);
+        case 936:
+        case 949:
+        case 950: return byte >= 0x81 && byte <= 0xFE;
+        default: return false;
+    }
+}
+
+// Every second byte of those code pages is 0x40 or above, so a quote, a separator or a line end after a
+// stray first byte keeps its meaning.
+bool IsTrailByte(char c) {
+    return static_cast<unsigned char>(c) >= 0x40;
+}
+
 }  // namespace
 
 std::size_t CountryCodeLineLength(const char* text, std::size_t length) {
@@ -47,7 +67,8 @@ std::size_t CountryCodeLineLength(const char* text, std::size_t length) {
 }
 
 int SplitCountryCodeLine(const char* line, std::size_t length,
-                         CountryCodeField (&fields)[CountryCodeFieldsRead]) {
+                         CountryCodeField (&fields)[CountryCodeFieldsRead], UINT codePage) {
+    if (codePage == CP_ACP) codePage = GetACP();
     // A zero byte ends the line's text, as it would end the text of a line read as a C string.
     if (const void* zero = std::memchr(line, 0, length)) {
         length = static_cast<std::size_t>(static_cast<const char*>(zero) - line);
@@ -67,8 +88,12 @@ int SplitCountryCodeLine(const char* line, std::size_t length,
         if (line[at] == '"') {
             ++at;
             while (at < length && line[at] != '"' && !IsLineEnd(line[at])) {
-                if (line[at] == '\\' && at + 1 < length && (line[at + 1] == '\\' || line[at + 1] == '"'))
+                if (IsLeadByte(codePage, line[at]) && at + 1 < length && IsTrailByte(line[at + 1])) {
+                    field.Bytes[field.Length++] = line[at++];  // the character's second byte goes with it
+                } else if (line[at] == '\\' && at + 1 < length &&
+                           (line[at + 1] == '\\' || line[at + 1] == '"')) {
                     ++at;
+                }
                 field.Bytes[field.Length++] = line[at++];
             }
             if (at < length && line[at] == '"') ++at;

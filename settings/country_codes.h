@@ -8,6 +8,7 @@
 
 #include <cstddef>
 
+#include "platform/base/codepage.h"
 #include "platform/base/types.h"
 
 inline constexpr UINT CountryCodeCapacity = 250;
@@ -42,5 +43,7 @@ struct CountryCodeField {
 inline constexpr int CountryCodeFieldsRead = 4;  // splitting stops after the fourth field
 
 // Splits one line into fields; returns how many were found (0..4). A line is an entry when it has three.
+// Inside a quoted field a two-byte character of `codePage` (CP_ACP: the device's) is taken whole, so a
+// second byte that is a backslash escapes nothing.
 int SplitCountryCodeLine(const char* line, std::size_t length,
-                         CountryCodeField (&fields)[CountryCodeFieldsRead]);
+                         CountryCodeField (&fields)[CountryCodeFieldsRead], UINT codePage = CP_ACP);

@@ -73,6 +73,12 @@ TEST_F(CountryCodesTest, LinesSplitIntoLabelPrefixAndReplacement) {
         {"x,+81,\"0", {{u"+81", u"0"}}},
         {"x,+12345678901234,0", {{u"+12345678901234", u"0"}}},
         {"\x93\xfa\x96\x7b,+81,\x82\xa0", {{u"+81", u"\u3042"}}},  // Shift-JIS label and replacement
+        // Shift-JIS characters whose second byte is a backslash: 表, ソ, 能.
+        {"\"\x95\x5c\",+81,0", {{u"+81", u"0"}}},
+        {"x,+81,\"\x83\x5c\"", {{u"+81", u"\u30bd"}}},
+        {"x,+81,\"\x94\x5c\\\"a\"", {{u"+81", u"\u80fd\"a"}}},
+        {"x,+81,\"\x94\x5c\\\\\"", {{u"+81", u"\u80fd\\"}}},
+        {"x,+81,\"\x81\"", {{u"+81", u"\u30fb"}}},  // a stray first byte still lets the quote close
         {"x,+81,0\0ignored"s, {{u"+81", u"0"}}},
         {"Japan,,+81", {}},
         {"Japan,+81,0,extra", {}},
@@ -90,6 +96,16 @@ TEST_F(CountryCodesTest, LinesSplitIntoLabelPrefixAndReplacement) {
         {"   \r", {}},
     };
     for (const auto& c : cases) EXPECT_EQ(Load(c.line), c.expected) << c.line;
+}
+
+TEST_F(CountryCodesTest, OnlyDoubleByteCodePagesTakeABackslashAsASecondByte) {
+    const std::string line = "\"\x95\x5c\",+81,0";  // 表 in Shift-JIS
+    CountryCodeField fields[CountryCodeFieldsRead];
+    EXPECT_EQ(SplitCountryCodeLine(line.data(), line.size(), fields, 932), 3);
+    EXPECT_EQ(std::string(fields[0].Bytes, fields[0].Length), "\x95\x5c");
+    // In a single-byte code page the backslash escapes the quote, and the field runs to the line end.
+    EXPECT_EQ(SplitCountryCodeLine(line.data(), line.size(), fields, 1252), 1);
+    EXPECT_EQ(std::string(fields[0].Bytes, fields[0].Length), "\x95\",+81,0");
 }
 
 TEST_F(CountryCodesTest, LineEndsAreOptionalAtTheEndOfTheFile) {
