@@ -16,7 +16,7 @@ HRESULT MakeTestStream(REFIID iid, void** object) {
     return hr;
 }
 
-TEST(Com, CreationNeedsTheLibraryOnThisThread) {
+TEST(Com, creation_needs_the_library_on_this_thread) {
     CoRegisterClass(kTestClass, MakeTestStream);
     void* object = reinterpret_cast<void*>(1);
     EXPECT_EQ(CoCreateInstance(kTestClass, nullptr, CLSCTX_INPROC_SERVER, IID_IStream, &object),
@@ -43,7 +43,7 @@ TEST(Com, CreationNeedsTheLibraryOnThisThread) {
     CoUninitialize();
 }
 
-TEST(Com, StringsKeepTheirLength) {
+TEST(Com, strings_keep_their_length) {
     BSTR s = SysAllocStringLen(u"ab\0c", 4);
     ASSERT_NE(s, nullptr);
     EXPECT_EQ(SysStringLen(s), 4u);
@@ -53,7 +53,7 @@ TEST(Com, StringsKeepTheirLength) {
     EXPECT_EQ(SysAllocString(nullptr), nullptr);
 }
 
-TEST(Com, MemoryStreamSeeksReadsAndGrows) {
+TEST(Com, memory_stream_seeks_reads_and_grows) {
     IStream* stream = CreateMemoryStream("hello", 5);
     ULARGE_INTEGER at{};
     ASSERT_EQ(stream->Seek({0}, STREAM_SEEK_END, &at), S_OK);
@@ -72,7 +72,7 @@ TEST(Com, MemoryStreamSeeksReadsAndGrows) {
     EXPECT_EQ(stream->Release(), 0u);
 }
 
-TEST(Com, MemoryStreamRefusesPositionsItCannotHold) {
+TEST(Com, memory_stream_refuses_positions_it_cannot_hold) {
     IStream* stream = CreateMemoryStream("hello", 5);
     ULARGE_INTEGER at{};
     ASSERT_EQ(stream->Seek({2}, STREAM_SEEK_SET, &at), S_OK);

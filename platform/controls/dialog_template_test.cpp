@@ -16,7 +16,7 @@ constexpr std::string_view kLoading = R"(DIALOG 129 {
     CONTROL "", 1000, "msctls_progress32", WS_BORDER, 6, 25, 102, 11
 })";
 
-TEST(DialogTemplate, ParsesTheFramedLoadingDialog) {
+TEST(DialogTemplate, parses_the_framed_loading_dialog) {
     std::string error;
     const auto dialog = ParseDialogTemplate(kLoading, &error);
     ASSERT_TRUE(dialog) << error;
@@ -38,7 +38,7 @@ TEST(DialogTemplate, ParsesTheFramedLoadingDialog) {
     EXPECT_EQ(bar.style, 0x50000000u | 0x00800000u);
 }
 
-TEST(DialogTemplate, BodyWithoutFrameTextsAndExtendedStyle) {
+TEST(DialogTemplate, body_without_frame_texts_and_extended_style) {
     const auto dialog = ParseDialogTemplate(
         "SIZE 138 90 CAPTION \"Say \"\"hi\"\"\"\n"
         "CONTROL \"Convert '+' to Int'l prefix\" 1022 \"BUTTON\" BS_AUTOCHECKBOX | WS_TABSTOP 5 75 127 10\n"
@@ -55,7 +55,7 @@ TEST(DialogTemplate, BodyWithoutFrameTextsAndExtendedStyle) {
     EXPECT_EQ(dialog->items[2].text, u"\u65E5");
 }
 
-TEST(DialogTemplate, MalformedTemplatesNameTheirLine) {
+TEST(DialogTemplate, malformed_templates_name_their_line) {
     struct Case {
         std::string_view text;
         std::string_view error;
@@ -82,7 +82,7 @@ TEST(DialogTemplate, MalformedTemplatesNameTheirLine) {
     }
 }
 
-TEST(DialogTemplate, RefusesMoreControlsThanTheLimit) {
+TEST(DialogTemplate, refuses_more_controls_than_the_limit) {
     std::string text = "SIZE 10 10\n";
     for (std::size_t i = 0; i <= kMaxDialogItems; ++i) text += "CONTROL \"\" 1 \"STATIC\" 0 0 0 1 1\n";
     std::string error;

@@ -113,7 +113,7 @@ std::pair<int, int> BaseUnitsOfTahoma9() {
     return {(size.cx / 26 + 1) / 2, metrics.tmHeight};
 }
 
-TEST_F(DialogTest, ModalDialogFromItsTemplateInPixelsOfTheFontsBaseUnits) {
+TEST_F(DialogTest, modal_dialog_from_its_template_in_pixels_of_the_fonts_base_units) {
     gWhileOpen = [](HWND dialog) {
         SendDlgItemMessageW(dialog, 1000, PBM_SETRANGE, 0, MAKELPARAM(1, 300));
         SendDlgItemMessageW(dialog, 1000, PBM_SETPOS, 300, 0);
@@ -143,7 +143,7 @@ TEST_F(DialogTest, ModalDialogFromItsTemplateInPixelsOfTheFontsBaseUnits) {
     EXPECT_EQ(gSeen.background, RGB(0, 0, 0));
 }
 
-TEST_F(DialogTest, CentredBorderedPopupWithoutCaptionAndClosingIsCancel) {
+TEST_F(DialogTest, centred_bordered_popup_without_caption_and_closing_is_cancel) {
     gWhileOpen = [](HWND dialog) {
         RECT window{};
         GetWindowRect(dialog, &window);
@@ -162,7 +162,7 @@ TEST_F(DialogTest, CentredBorderedPopupWithoutCaptionAndClosingIsCancel) {
     EXPECT_EQ(gSeen.commands, std::vector<WORD>{IDCANCEL});
 }
 
-TEST_F(DialogTest, MissingOrMalformedTemplateGivesMinusOne) {
+TEST_F(DialogTest, missing_or_malformed_template_gives_minus_one) {
     RegisterDialog(141, "SIZE 10 10\nCONTROL \"\" 1 \"NoSuchClass\" 0 0 0 5 5\n");
     RegisterDialog(142, "SIZE 10 10 STYLE WS_FOO");
     for (const WORD id : {WORD{141}, WORD{142}, WORD{999}}) {
@@ -187,7 +187,7 @@ INT_PTR EndsAtOnceProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     }
 }
 
-TEST_F(DialogTest, EndingInsideInitDialogAnswersTheResultWithoutShowing) {
+TEST_F(DialogTest, ending_inside_init_dialog_answers_the_result_without_showing) {
     EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(140), parent_, EndsAtOnceProcedure, 0), 7);
     EXPECT_TRUE(gSeen.commands.empty());
     EXPECT_NE(gSeen.dialog, nullptr);
@@ -204,7 +204,7 @@ INT_PTR FormProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return message == WM_INITDIALOG;
 }
 
-TEST_F(DialogTest, EditBoxTypesCutsAndTellsItsDialog) {
+TEST_F(DialogTest, edit_box_types_cuts_and_tells_its_dialog) {
     HWND dialog = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(140), parent_, FormProcedure, 0);
     ASSERT_NE(dialog, nullptr);
     ShowWindow(dialog, SW_SHOW);
@@ -236,7 +236,7 @@ TEST_F(DialogTest, EditBoxTypesCutsAndTellsItsDialog) {
     DestroyWindow(dialog);
 }
 
-TEST_F(DialogTest, CheckBoxTogglesAndPushButtonClicksOnlyWhenLiftedInside) {
+TEST_F(DialogTest, check_box_toggles_and_push_button_clicks_only_when_lifted_inside) {
     HWND dialog = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(140), parent_, FormProcedure, 0);
     ASSERT_NE(dialog, nullptr);
     ShowWindow(dialog, SW_SHOW);

@@ -19,7 +19,7 @@ protected:
     }
 };
 
-TEST_F(ListBoxTest, MeasuresEachRowWithItsValueAndDrawsRowsAtTheirHeights) {
+TEST_F(ListBoxTest, measures_each_row_with_its_value_and_draws_rows_at_their_heights) {
     measure_ = [](const MEASUREITEMSTRUCT& m) { return static_cast<UINT>(m.itemData); };
     HWND list = MakeList(200);
     for (const LPARAM height : {40, 60, 30}) SendMessageW(list, LB_ADDSTRING, 0, height);
@@ -50,7 +50,7 @@ TEST_F(ListBoxTest, MeasuresEachRowWithItsValueAndDrawsRowsAtTheirHeights) {
     EXPECT_EQ(SendMessageW(list, LB_GETCURSEL, 0, 0), LB_ERR);
 }
 
-TEST_F(ListBoxTest, SelectionScrollsIntoViewAndKeysStopAtTheEnds) {
+TEST_F(ListBoxTest, selection_scrolls_into_view_and_keys_stop_at_the_ends) {
     HWND list = MakeList(100);  // 5 rows of 20 on a page
     for (int i = 0; i < 12; ++i) SendMessageW(list, LB_ADDSTRING, 0, i);
     Pump();
@@ -88,7 +88,7 @@ TEST_F(ListBoxTest, SelectionScrollsIntoViewAndKeysStopAtTheEnds) {
     EXPECT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_HSCROLL);
 }
 
-TEST_F(ListBoxTest, PageKeysMoveAtLeastOneRowWhenAPageHoldsOneRow) {
+TEST_F(ListBoxTest, page_keys_move_at_least_one_row_when_a_page_holds_one_row) {
     rowHeight_ = 70;  // one whole row on a page of 100
     HWND list = MakeList(100);
     for (int i = 0; i < 4; ++i) SendMessageW(list, LB_ADDSTRING, 0, i);
@@ -103,7 +103,7 @@ TEST_F(ListBoxTest, PageKeysMoveAtLeastOneRowWhenAPageHoldsOneRow) {
     }
 }
 
-TEST_F(ListBoxTest, PageKeysGoToThePagesEdgeFirstAsTheListViewDoes) {
+TEST_F(ListBoxTest, page_keys_go_to_the_pages_edge_first_as_the_list_view_does) {
     HWND list = MakeList(100);  // 5 rows of 20 on a page
     for (int i = 0; i < 12; ++i) SendMessageW(list, LB_ADDSTRING, 0, i);
     SetFocus(list);
@@ -130,7 +130,7 @@ TEST_F(ListBoxTest, PageKeysGoToThePagesEdgeFirstAsTheListViewDoes) {
 
 class ProgressTest : public ControlsTest {};
 
-TEST_F(ProgressTest, FillsTheShareOfTheRangeInTheHighlightColour) {
+TEST_F(ProgressTest, fills_the_share_of_the_range_in_the_highlight_colour) {
     HWND bar = CreateWindowExW(0, PROGRESS_CLASSW, u"", WS_CHILD | WS_VISIBLE, 10, 10, 102, 11, parent_,
                                nullptr, nullptr, nullptr);
     ASSERT_NE(bar, nullptr);

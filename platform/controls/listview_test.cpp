@@ -49,7 +49,7 @@ protected:
     }
 };
 
-TEST_F(ListViewTest, AsksTheRowHeightOnceAndDrawsEachVisibleRowInItsRectangle) {
+TEST_F(ListViewTest, asks_the_row_height_once_and_draws_each_visible_row_in_its_rectangle) {
     rowHeight_ = 41;
     HWND list = MakeList(3);
     SendMessageW(list, LVM_SETBKCOLOR, 0, RGB(0, 255, 0));
@@ -82,7 +82,7 @@ TEST_F(ListViewTest, AsksTheRowHeightOnceAndDrawsEachVisibleRowInItsRectangle) {
     EXPECT_EQ(Pixel(origin.x + 239, origin.y + 199), RGB(0, 255, 0));
 }
 
-TEST_F(ListViewTest, StylusSelectsBeforeTellingTheParentThenClicksOnTheWayUp) {
+TEST_F(ListViewTest, stylus_selects_before_telling_the_parent_then_clicks_on_the_way_up) {
     HWND list = MakeList(5);
     const POINT origin = ListOrigin(list);
     heard_.clear();
@@ -113,7 +113,7 @@ TEST_F(ListViewTest, StylusSelectsBeforeTellingTheParentThenClicksOnTheWayUp) {
     EXPECT_NE(Pixel(origin.x + 200, origin.y + 30), kSelected);
 }
 
-TEST_F(ListViewTest, NavigationKeysMoveSelectionAndFocusTogether) {
+TEST_F(ListViewTest, navigation_keys_move_selection_and_focus_together) {
     HWND list = MakeList(25);  // 10 whole rows on a page of 200 pixels
     SetFocus(list);
     struct Step {
@@ -133,7 +133,7 @@ TEST_F(ListViewTest, NavigationKeysMoveSelectionAndFocusTogether) {
     }
 }
 
-TEST_F(ListViewTest, FocusOnePastTheLastRowLetsUpLandOnTheLastRow) {
+TEST_F(ListViewTest, focus_one_past_the_last_row_lets_up_land_on_the_last_row) {
     HWND list = MakeList(4);
     SetFocus(list);
     SetState(list, 0, LVIS_SELECTED | LVIS_FOCUSED, LVIS_SELECTED | LVIS_FOCUSED);
@@ -155,7 +155,7 @@ TEST_F(ListViewTest, FocusOnePastTheLastRowLetsUpLandOnTheLastRow) {
     EXPECT_EQ(Focused(list), -1);
 }
 
-TEST_F(ListViewTest, ScrollBarScrollsButDraggingTheRowsDoesNot) {
+TEST_F(ListViewTest, scroll_bar_scrolls_but_dragging_the_rows_does_not) {
     HWND list = MakeList(100);
     ASSERT_TRUE(GetWindowLongW(list, GWL_STYLE) & WS_VSCROLL);
     RECT client{};
@@ -193,7 +193,7 @@ TEST_F(ListViewTest, ScrollBarScrollsButDraggingTheRowsDoesNot) {
     EXPECT_EQ(row.top, 180);
 }
 
-TEST_F(ListViewTest, ReturnNotifiesAndCharactersGoToTypeToFind) {
+TEST_F(ListViewTest, return_notifies_and_characters_go_to_type_to_find) {
     HWND list = MakeList(10);
     SetFocus(list);
     findAnswer_ = 6;
@@ -216,7 +216,7 @@ LRESULT SwallowCharacters(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     return CallWindowProcW(gListProcedure, window, message, wParam, lParam);
 }
 
-TEST_F(ListViewTest, TypeToFindLivesInTheListsOwnProcedure) {
+TEST_F(ListViewTest, type_to_find_lives_in_the_lists_own_procedure) {
     HWND list = MakeList(10);
     gListProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(list, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&SwallowCharacters)));

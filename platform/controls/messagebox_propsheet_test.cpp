@@ -40,7 +40,7 @@ protected:
     std::filesystem::path folder_;
 };
 
-TEST_F(MessageBoxTest, AnswersByItsButtonsAndLogsBoxAndAnswer) {
+TEST_F(MessageBoxTest, answers_by_its_buttons_and_logs_box_and_answer) {
     struct Case {
         UINT type;
         std::vector<BYTE> keys;  // queued before the box opens; the first button has the focus
@@ -72,7 +72,7 @@ TEST_F(MessageBoxTest, AnswersByItsButtonsAndLogsBoxAndAnswer) {
                              .Json());
 }
 
-TEST_F(MessageBoxTest, TopBarCloseAnswersNoForYesNoAndShowsTextAndCaption) {
+TEST_F(MessageBoxTest, top_bar_close_answers_no_for_yes_no_and_shows_text_and_caption) {
     HWND seenBox = nullptr;
     std::vector<RECT> textRuns;
     whenPosted_ = [&] {
@@ -195,7 +195,7 @@ protected:
     }
 };
 
-TEST_F(PropertySheetTest, OkAppliesOnlyThePagesThatWereShown) {
+TEST_F(PropertySheetTest, ok_applies_only_the_pages_that_were_shown) {
     EXPECT_EQ(RunOptionsSheet({PSM_SETCURSEL, IDOK}), 1);
     const std::vector<std::string> expected = {"callback 3", "callback 2", "init 0",  "callback 1", "init 2",
                                                "apply 0",    "ok 0",       "apply 2", "ok 2"};
@@ -208,7 +208,7 @@ TEST_F(PropertySheetTest, OkAppliesOnlyThePagesThatWereShown) {
     EXPECT_GT(gLog.tabRuns[0].top, 240);
 }
 
-TEST_F(PropertySheetTest, TheTopBarsOkAppliesTheMadePagesAndCloses) {
+TEST_F(PropertySheetTest, the_top_bars_ok_applies_the_made_pages_and_closes) {
     ASSERT_TRUE(CreateShellChrome());
     std::vector<RECT> okRuns;
     whenPosted_ = [&] {
@@ -228,7 +228,7 @@ TEST_F(PropertySheetTest, TheTopBarsOkAppliesTheMadePagesAndCloses) {
     EXPECT_FALSE(IsWindow(gLog.sheet));
 }
 
-TEST_F(PropertySheetTest, AButtonPressedWhileTheFirstPageIsMadeEndsTheSheetWithItsAnswer) {
+TEST_F(PropertySheetTest, a_button_pressed_while_the_first_page_is_made_ends_the_sheet_with_its_answer) {
     for (const auto& [button, answer] : {std::pair{PSBTN_OK, 1}, std::pair{PSBTN_CANCEL, 0}}) {
         gLog = SheetLog{};
         gPressWhileMade = button;
@@ -238,13 +238,13 @@ TEST_F(PropertySheetTest, AButtonPressedWhileTheFirstPageIsMadeEndsTheSheetWithI
     }
 }
 
-TEST_F(PropertySheetTest, ClosingCancelsWithoutApplying) {
+TEST_F(PropertySheetTest, closing_cancels_without_applying) {
     EXPECT_EQ(RunOptionsSheet({WM_CLOSE}), 0);
     const std::vector<std::string> expected = {"callback 3", "callback 2", "init 0", "callback 1", "reset 0"};
     EXPECT_EQ(gLog.lines, expected);
 }
 
-TEST_F(PropertySheetTest, RecordsOfTheWrongSizeAreRefused) {
+TEST_F(PropertySheetTest, records_of_the_wrong_size_are_refused) {
     PROPSHEETPAGEW page{};
     page.dwSize = 36;
     EXPECT_EQ(CreatePropertySheetPageW(&page), nullptr);

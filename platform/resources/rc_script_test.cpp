@@ -7,7 +7,7 @@
 
 namespace {
 
-TEST(ResourceScript, ReadsEveryKindOfResource) {
+TEST(ResourceScript, reads_every_kind_of_resource) {
     const rc::Script script = rc::ParseScript(
         "# comment\n"
         "ICON 101 \"icons/101-16.png\" \"icons/101-32.png\"\n"
@@ -36,7 +36,7 @@ TEST(ResourceScript, ReadsEveryKindOfResource) {
     EXPECT_EQ(items[6].line, 12);
 }
 
-TEST(ResourceScript, ErrorsNameTheLine) {
+TEST(ResourceScript, errors_name_the_line) {
     struct Case {
         const char* script;
         const char* error;
@@ -59,7 +59,7 @@ TEST(ResourceScript, ErrorsNameTheLine) {
     for (const Case& c : cases) EXPECT_EQ(rc::ParseScript(c.script).error, c.error) << c.script;
 }
 
-TEST(ResourceCompiler, GathersStringsIntoTablesOfSixteen) {
+TEST(ResourceCompiler, gathers_strings_into_tables_of_sixteen) {
     const rc::Script script = rc::ParseScript("STRING 105 \"Jump\"\nSTRING 106 \"Menu\"\nSTRING 16 \"x\"\n");
     const rc::Compiled compiled = rc::CompileScript(script, ".");
     ASSERT_EQ(compiled.error, "");
@@ -77,7 +77,7 @@ TEST(ResourceCompiler, GathersStringsIntoTablesOfSixteen) {
     EXPECT_EQ(second.bytes[jump + 2 + 8], 4);
 }
 
-TEST(ResourceCompiler, MissingOrForeignFilesFail) {
+TEST(ResourceCompiler, missing_or_foreign_files_fail) {
     const rc::Compiled missing = rc::CompileScript(rc::ParseScript("ICON 1 \"no-such.png\""), "/nonexistent");
     EXPECT_EQ(missing.error, "line 1: cannot read /nonexistent/no-such.png");
     const std::string source =

@@ -27,7 +27,7 @@ protected:
     }
 };
 
-TEST_F(Resources, StringsLoadIntoBuffersOfAnyCapacity) {
+TEST_F(Resources, strings_load_into_buffers_of_any_capacity) {
     struct Case {
         UINT id;
         int capacity;
@@ -57,7 +57,7 @@ TEST_F(Resources, StringsLoadIntoBuffersOfAnyCapacity) {
     EXPECT_EQ(std::u16string(direct, 4), u"Menu");
 }
 
-TEST_F(Resources, NamedValuesAndBlocksKeepTheirBytes) {
+TEST_F(Resources, named_values_and_blocks_keep_their_bytes) {
     EXPECT_EQ(Bytes(u"hi_res_aware", u"ceux"), std::string("\x01\x00", 2));
     EXPECT_EQ(Bytes(u"HI_RES_AWARE", u"CEUX"), std::string("\x01\x00", 2));
     EXPECT_EQ(Bytes(MAKEINTRESOURCEW(103), RT_MENU),
@@ -72,7 +72,7 @@ TEST_F(Resources, NamedValuesAndBlocksKeepTheirBytes) {
     EXPECT_EQ(SizeofResource(nullptr, nullptr), 0u);
 }
 
-TEST_F(Resources, IconsComeInTheSizeTheScreenAsksFor) {
+TEST_F(Resources, icons_come_in_the_size_the_screen_asks_for) {
     struct Case {
         int screenWidth, screenHeight;
         LPCWSTR name;
@@ -104,7 +104,7 @@ TEST_F(Resources, IconsComeInTheSizeTheScreenAsksFor) {
     EXPECT_EQ(LoadIconW(nullptr, MAKEINTRESOURCEW(999)), nullptr);
 }
 
-TEST_F(Resources, IconDrawsWithItsAlpha) {
+TEST_F(Resources, icon_draws_with_its_alpha) {
     HDC dc = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateBitmap(16, 16, 1, 32, nullptr);
     HGDIOBJ previous = SelectObject(dc, bitmap);
@@ -121,7 +121,7 @@ TEST_F(Resources, IconDrawsWithItsAlpha) {
     DeleteDC(dc);
 }
 
-TEST_F(Resources, BitmapLoadsAsTwentyFourBitsWithTransparencyWhite) {
+TEST_F(Resources, bitmap_loads_as_twenty_four_bits_with_transparency_white) {
     HBITMAP bitmap = LoadBitmapW(GetModuleHandleW(nullptr), MAKEINTRESOURCEW(145));
     ASSERT_NE(bitmap, nullptr);
     BITMAP described{};
@@ -139,7 +139,7 @@ TEST_F(Resources, BitmapLoadsAsTwentyFourBitsWithTransparencyWhite) {
     EXPECT_EQ(LoadImageW(nullptr, MAKEINTRESOURCEW(145), IMAGE_BITMAP, 0, 0, LR_LOADFROMFILE), nullptr);
 }
 
-TEST_F(Resources, MalformedResourcesLoadAsNothing) {
+TEST_F(Resources, malformed_resources_load_as_nothing) {
     const std::string png = Bytes(MAKEINTRESOURCEW(145), RT_BITMAP);
     const std::string icon = Bytes(MAKEINTRESOURCEW(201), RT_GROUP_ICON);
     const std::string groups[] = {
