@@ -15,11 +15,11 @@ inline constexpr const WCHAR* NoCategoryLabel = u"No Category";
 inline constexpr const WCHAR* AllCategoriesName = u"ALL";
 
 // The letter tabs share the screen's width; the pixels left over are split on both sides.
-struct LetterTabs {
+struct LetterTabPlaces {
     INT Width;
     INT FirstX;
 };
-LetterTabs LetterTabsFor(INT screenWidth);
+LetterTabPlaces LetterTabsFor(INT screenWidth);
 // The letter tab under x: the first whose right edge lies beyond x, or the last.
 UINT LetterTabAt(INT screenWidth, INT x);
 

@@ -112,7 +112,7 @@ void PaintOtherLetterTab(HDC dc, HFONT font, INT x, INT w, INT bottom, const WCH
 }
 
 void PaintLetterTabs(HDC dc, INT screenWidth, INT bottom) {
-    const LetterTabs tabs = LetterTabsFor(screenWidth);
+    const LetterTabPlaces tabs = LetterTabsFor(screenWidth);
     HFONT font = CreatePointFont(dc, kFaceName, kLetterTabPoints, FW_DONTCARE);
     for (UINT i = 0; i < TabCount; ++i) {
         const INT x = tabs.FirstX + static_cast<INT>(i) * tabs.Width;
@@ -146,13 +146,13 @@ void PaintCategoryTab(HDC dc, INT screenWidth, INT bottom) {
 
 }  // namespace
 
-LetterTabs LetterTabsFor(INT screenWidth) {
+LetterTabPlaces LetterTabsFor(INT screenWidth) {
     const INT width = screenWidth / static_cast<INT>(TabCount);
-    return LetterTabs{width, (screenWidth - static_cast<INT>(TabCount) * width) / 2};
+    return LetterTabPlaces{width, (screenWidth - static_cast<INT>(TabCount) * width) / 2};
 }
 
 UINT LetterTabAt(INT screenWidth, INT x) {
-    const LetterTabs tabs = LetterTabsFor(screenWidth);
+    const LetterTabPlaces tabs = LetterTabsFor(screenWidth);
     INT boundary = tabs.FirstX + tabs.Width;
     for (UINT i = 0; i < TabCount; ++i, boundary += tabs.Width) {
         if (x < boundary) return i;
