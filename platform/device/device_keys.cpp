@@ -15,6 +15,17 @@ namespace {
 std::atomic<bool> poweringOff{false};
 std::atomic<DWORD> programThread{0};
 
+// The phone's keypad has keys of their own for "*" and "#"; a press reports that key and types the
+// character, so a program sees the character once. Raw codes 42 and 35 are other keys altogether.
+constexpr BYTE VK_TSTAR = VK_F8;
+constexpr BYTE VK_TPOUND = VK_F9;
+
+BYTE KeypadKey(BYTE virtualKey, WCHAR character) {
+    if (character == u'*' && virtualKey == '*') return VK_TSTAR;
+    if (character == u'#' && virtualKey == '#') return VK_TPOUND;
+    return virtualKey;
+}
+
 }  // namespace
 
 void PressKey(BYTE virtualKey, WCHAR character, bool shift) {
@@ -25,8 +36,9 @@ void PressKey(BYTE virtualKey, WCHAR character, bool shift) {
         PostDeviceKeyEvent(VK_RETURN, true);
         PostDeviceKeyEvent(VK_ACTION, true);
     } else {
-        PostDeviceKeyTyping(virtualKey, false, character);
-        PostDeviceKeyTyping(virtualKey, true, character);
+        const BYTE key = KeypadKey(virtualKey, character);
+        PostDeviceKeyTyping(key, false, character);
+        PostDeviceKeyTyping(key, true, character);
     }
     if (shift) PostDeviceKeyEvent(VK_SHIFT, true);
 }

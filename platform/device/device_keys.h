@@ -6,7 +6,8 @@
 namespace device {
 
 // Presses and releases one key. The action key (the centre of the direction pad) reports itself and then
-// Return, as the phone's does: VK_ACTION down, VK_RETURN down, VK_RETURN up, VK_ACTION up.
+// Return, as the phone's does: VK_ACTION down, VK_RETURN down, VK_RETURN up, VK_ACTION up. "*" and "#" with
+// their character are the keypad's star and pound keys (VK_F8, VK_F9), which type the character.
 void PressKey(BYTE virtualKey, WCHAR character, bool shift);
 // Types one character: its key when it has one (KeyForCharacter), else WM_CHAR alone.
 void TypeCharacter(WCHAR character);
