@@ -20,28 +20,14 @@ constexpr int kDots = 8;
 constexpr int kRingRadius = 12;  // pixels at 96 dpi
 constexpr int kDotSize = 3;
 
-// The feedback drawn straight on the screen; what was under it comes back when it goes.
+// The feedback drawn straight on the screen. When it goes, the windows paint what is under it afresh:
+// pixels saved when the stylus went down would be stale once the window beneath repainted meanwhile
+// (a list row that turned selected, say).
 class HoldRing {
 public:
-    explicit HoldRing(POINT centre) : centre_(centre) {
-        const int s = Scale();
-        const int half = (kRingRadius + kDotSize) * s + 1;
-        area_ = {centre.x - half, centre.y - half, centre.x + half, centre.y + half};
-        screen_ = GetDC(nullptr);
-        saved_ = CreateCompatibleDC(screen_);
-        bitmap_ = CreateCompatibleBitmap(screen_, area_.right - area_.left, area_.bottom - area_.top);
-        previous_ = SelectObject(saved_, bitmap_);
-        BitBlt(saved_, 0, 0, area_.right - area_.left, area_.bottom - area_.top, screen_, area_.left,
-               area_.top, SRCCOPY);
-    }
+    explicit HoldRing(POINT centre) : centre_(centre) { screen_ = GetDC(nullptr); }
     ~HoldRing() {
-        if (shown_ > 0) {
-            BitBlt(screen_, area_.left, area_.top, area_.right - area_.left, area_.bottom - area_.top, saved_,
-                   0, 0, SRCCOPY);
-        }
-        if (previous_) SelectObject(saved_, previous_);
-        DeleteObject(bitmap_);
-        DeleteDC(saved_);
+        if (shown_ > 0) InvalidateRect(nullptr, nullptr, FALSE);
         ReleaseDC(nullptr, screen_);
     }
     HoldRing(const HoldRing&) = delete;
@@ -65,11 +51,7 @@ public:
 
 private:
     POINT centre_;
-    RECT area_{};
     HDC screen_ = nullptr;
-    HDC saved_ = nullptr;
-    HBITMAP bitmap_ = nullptr;
-    HGDIOBJ previous_ = nullptr;
     int shown_ = 0;
 };
 

@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "platform/base/clock.h"
+#include "platform/gdi/gdi.h"
 #include "platform/shell/gesture.h"
 #include "platform/shell/shell_test_support.h"
 #include "platform/window/input.h"
@@ -67,6 +68,31 @@ TEST_F(GestureTest, holding_still_for_the_hold_time_is_the_context_menu_gesture_
     EXPECT_EQ(answer, GN_CONTEXTMENU);
     EXPECT_NE(during, before) << "the ring shows while the stylus is held";
     EXPECT_EQ(Around(), before) << "and goes afterwards";
+}
+
+TEST_F(GestureTest, the_ring_leaves_what_was_painted_beneath_it_meanwhile) {
+    HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
+    WNDCLASSW patchClass{};
+    patchClass.lpfnWndProc = DefWindowProcW;
+    patchClass.lpszClassName = u"GestureTestPatch";
+    patchClass.hbrBackground = red;
+    RegisterClassW(&patchClass);
+    HWND patch = nullptr;
+    const DWORD answer =
+        Recognise({[] { Advance(kTapAndHoldTime / 2); },
+                   [&] {
+                       // The window beneath the ring repaints while the ring shows.
+                       POINT at{kDown.x - 30, kDown.y - 30};
+                       ScreenToClient(owner_, &at);
+                       patch = CreateWindowExW(0, u"GestureTestPatch", u"", WS_CHILD | WS_VISIBLE, at.x, at.y,
+                                               60, 60, owner_, nullptr, nullptr, nullptr);
+                   },
+                   [] { Advance(kTapAndHoldTime / 2); }});
+    EXPECT_EQ(answer, GN_CONTEXTMENU);
+    for (COLORREF pixel : Around()) ASSERT_EQ(pixel, RGB(255, 0, 0));
+    DestroyWindow(patch);
+    UnregisterClassW(u"GestureTestPatch", nullptr);
+    DeleteObject(red);
 }
 
 TEST_F(GestureTest, stillness_is_judged_where_the_stylus_is_not_at_the_point_handed_over) {
