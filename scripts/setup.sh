@@ -11,9 +11,12 @@ while read -r package; do
 done < "$here/packages.txt"
 
 if ((${#missing[@]})); then
-  echo "Installing: ${missing[*]}"
+  echo "Installing the Debian packages Jvk needs: ${missing[*]}"
   sudo=""
   [[ $(id -u) -eq 0 ]] || sudo="sudo"
+  echo "  updating the package lists"
   $sudo apt-get update -qq
-  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+  # apt's own lines (Get, Unpacking, Setting up) show how far it has come.
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -q --no-install-recommends "${missing[@]}" |
+    { grep -E --line-buffered '^(Get|Unpacking|Setting up)' || true; } | sed -u 's/^/  /'
 fi
