@@ -10,6 +10,7 @@
 
 #include "platform/store/contact_properties.h"
 #include "platform/store/sqlite_statement.h"
+#include "platform/store/store_file.h"
 
 namespace {
 
@@ -110,16 +111,9 @@ HRESULT Fail(std::string* why, const std::string& text) {
     return STORE_E_BADFILE;
 }
 
-// SQLite takes a one-byte file for an empty database, and the schema would then be written over it; no
-// database is shorter than its smallest page.
-bool LongEnough(const std::string& path, std::string* why) {
-    constexpr off_t kSmallestDatabase = 512;
-    struct stat info;
-    if (::stat(path.c_str(), &info) == 0 && info.st_size > 0 && info.st_size < kSmallestDatabase) {
-        Fail(why, "too short");
-        return false;
-    }
-    return true;
+HRESULT Fail(std::string* why, const StoreFailure& failure) {
+    if (why != nullptr) *why = failure.why;
+    return failure.result;
 }
 
 // A file name as the path of a "file:" address: the characters that end or escape a path are escaped.
@@ -169,24 +163,49 @@ ContactDatabase::~ContactDatabase() {
 
 HRESULT ContactDatabase::Open(const std::string& path, std::unique_ptr<ContactDatabase>& database,
                               std::string* why) {
+    return OpenFor(path, database, why, Intent::Write);
+}
+
+HRESULT ContactDatabase::OpenExisting(const std::string& path, std::unique_ptr<ContactDatabase>& database,
+                                      std::string* why) {
+    return OpenFor(path, database, why, Intent::Read);
+}
+
+HRESULT ContactDatabase::OpenFor(const std::string& path, std::unique_ptr<ContactDatabase>& database,
+                                 std::string* why, Intent intent) {
     database.reset();
+    if (const std::string problem = StoreFileProblem(path); !problem.empty()) return Fail(why, problem);
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
-    const bool exists = ::access(path.c_str(), F_OK) == 0;
+    struct stat info;
+    const bool exists = ::stat(path.c_str(), &info) == 0;
     // Write-ahead logging keeps files beside the database, so reading it needs the folder writable too.
-    if (::access(folder.c_str(), W_OK) != 0 || (exists && ::access(path.c_str(), W_OK) != 0)) {
+    // Reading never makes a store: without a file it is empty.
+    if (::access(folder.c_str(), W_OK) != 0 || (exists && ::access(path.c_str(), W_OK) != 0) ||
+        (intent == Intent::Read && (!exists || info.st_size == 0))) {
         return OpenReadOnly(path, database, why);
     }
-    struct stat info;
-    if (exists && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) return Fail(why, "not a file");
-    if (exists && !LongEnough(path, why)) return STORE_E_BADFILE;
     // An existing file is never created over: without SQLITE_OPEN_CREATE a vanished file fails to open.
-    const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_FULLMUTEX | (exists ? 0 : SQLITE_OPEN_CREATE);
+    const int access = intent == Intent::Read ? SQLITE_OPEN_READONLY
+                                              : SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
     sqlite3* db = nullptr;
-    const int opened = sqlite3_open_v2(path.c_str(), &db, flags, nullptr);
+    const int opened =
+        sqlite3_open_v2(path.c_str(), &db, access | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX, nullptr);
     std::unique_ptr<ContactDatabase> opening(new ContactDatabase(db));
-    if (opened != SQLITE_OK) return Fail(why, std::string("cannot open: ") + sqlite3_errstr(opened));
-    if (const HRESULT checked = opening->CheckSchema(why); FAILED(checked)) return checked;
+    if (opened != SQLITE_OK) return Fail(why, DescribeStoreFailure(db, opened));
+    opening->readOnly_ = intent == Intent::Read;
+    const HRESULT checked = opening->CheckSchema(why);
+    // The shared-memory index beside the log cannot grow on a full disk; the store still reads.
+    if (checked == STORE_E_DISKFULL && exists) {
+        opening.reset();  // its locks would keep the exclusive connection out
+        return OpenOnFullDisk(path, database, why);
+    }
+    if (FAILED(checked)) return checked;
+    if (intent == Intent::Read) {
+        ExecuteSql(db, "PRAGMA query_only=1");
+        database = std::move(opening);
+        return S_OK;
+    }
 
     // Switching a new file to write-ahead logging needs it to itself for a moment; another first logon
     // reading it just then makes the switch fail at once rather than wait, so it is tried again within
@@ -201,9 +220,31 @@ HRESULT ContactDatabase::Open(const std::string& path, std::unique_ptr<ContactDa
         sqlite3_sleep(kSwitchRetryMilliseconds);
     }
     if (mode != "wal") {
-        return Fail(why, "cannot use write-ahead logging: " + (mode.empty() ? sqlite3_errstr(status) : mode));
+        if (mode.empty()) return Fail(why, DescribeStoreFailure(db, status));
+        return Fail(why, "cannot use write-ahead logging: " + mode);
     }
     ExecuteSql(db, "PRAGMA synchronous=NORMAL");
+    database = std::move(opening);
+    return S_OK;
+}
+
+// With exclusive locking SQLite keeps the log's index in its own memory instead of the file beside the
+// store, so a full disk still reads, the log included. Nothing is written: no change is allowed and the
+// close makes no checkpoint. Another program that has the store open holds it locked meanwhile.
+HRESULT ContactDatabase::OpenOnFullDisk(const std::string& path, std::unique_ptr<ContactDatabase>& database,
+                                        std::string* why) {
+    sqlite3* db = nullptr;
+    const int opened = sqlite3_open_v2(
+        path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX, nullptr);
+    std::unique_ptr<ContactDatabase> opening(new ContactDatabase(db));
+    if (opened != SQLITE_OK) return Fail(why, DescribeStoreFailure(db, opened));
+    sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    if (!ExecuteSql(db, "PRAGMA locking_mode=EXCLUSIVE") || !ExecuteSql(db, "PRAGMA query_only=1"))
+        return Fail(why, DescribeStoreFailure(db, sqlite3_extended_errcode(db)));
+    opening->readOnly_ = true;
+    opening->writeRefusal_ = STORE_E_DISKFULL;
+    if (const HRESULT checked = opening->CheckSchema(why); FAILED(checked)) return checked;
+    opening->problem_ = "the disk is full";
     database = std::move(opening);
     return S_OK;
 }
@@ -211,19 +252,20 @@ HRESULT ContactDatabase::Open(const std::string& path, std::unique_ptr<ContactDa
 HRESULT ContactDatabase::OpenReadOnly(const std::string& path, std::unique_ptr<ContactDatabase>& database,
                                       std::string* why) {
     database.reset();
+    if (const std::string problem = StoreFileProblem(path); !problem.empty()) return Fail(why, problem);
     struct stat info;
     const bool exists = ::stat(path.c_str(), &info) == 0 && info.st_size > 0;
-    if (exists && !S_ISREG(info.st_mode)) return Fail(why, "not a file");
-    if (exists && !LongEnough(path, why)) return STORE_E_BADFILE;
     // Nothing can change a file in a folder nobody may write, so SQLite need not lock it (and could not:
     // its lock files would go beside it). Without a file the store is empty.
     const std::string name = exists ? "file:" + UriPath(path) + "?immutable=1" : std::string(":memory:");
-    const int flags = exists ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX
-                             : SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_FULLMUTEX;
+    const int flags =
+        exists ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX
+               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_FULLMUTEX;
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     std::unique_ptr<ContactDatabase> opening(new ContactDatabase(db));
-    if (opened != SQLITE_OK) return Fail(why, std::string("cannot open: ") + sqlite3_errstr(opened));
+    if (opened != SQLITE_OK) return Fail(why, DescribeStoreFailure(db, opened));
+    opening->readOnly_ = exists;  // the empty store in memory gets its schema first
     if (const HRESULT checked = opening->CheckSchema(why); FAILED(checked)) return checked;
     ExecuteSql(db, "PRAGMA query_only=1");
     opening->readOnly_ = true;
@@ -235,14 +277,13 @@ HRESULT ContactDatabase::CheckSchema(std::string* why) {
     sqlite3_extended_result_codes(db_, 1);
     sqlite3_busy_timeout(db_, kBusyTimeoutMilliseconds);
 
-    // Checks read only; nothing is written before the file has shown itself to be ours.
+    // Checks read only; nothing is written before the file has shown itself to be ours. The file's
+    // header and size were checked before it was opened; the schema's pages are read here, every other
+    // page by the read that needs it.
     int status = SQLITE_OK;
-    const std::string check = SingleText(db_, "PRAGMA quick_check", &status);
-    if (status != SQLITE_ROW || check != "ok") {
-        return Fail(why, "damaged: " + (check.empty() ? std::string(sqlite3_errstr(status)) : check));
-    }
     const std::string tables = SingleText(db_, "SELECT count(*) FROM sqlite_schema", &status);
-    if (status != SQLITE_ROW) return Fail(why, std::string("unreadable: ") + sqlite3_errstr(status));
+    if (status != SQLITE_ROW) return Fail(why, DescribeStoreFailure(db_, status));
+    if (tables == "0" && readOnly_) return Fail(why, "not a contact store");
     if (tables == "0") {
         // A new or empty file. The transaction makes two first connections agree on one schema.
         Transaction transaction(db_);
@@ -254,12 +295,15 @@ HRESULT ContactDatabase::CheckSchema(std::string* why) {
     }
     const std::string version =
         SingleText(db_, "SELECT value FROM jvk_store WHERE key = 'schema_version'", &status);
+    if ((status & 0xFF) == SQLITE_CORRUPT || (status & 0xFF) == SQLITE_IOERR ||
+        (status & 0xFF) == SQLITE_BUSY)
+        return Fail(why, DescribeStoreFailure(db_, status));
     if (status != SQLITE_ROW) return Fail(why, "not a contact store");
     if (version != "1" && version != std::to_string(kContactStoreSchemaVersion))
         return Fail(why, "schema version " + version);
     schemaVersion_ = version == "1" ? 1 : kContactStoreSchemaVersion;
     if (Prepare() != S_OK) return Fail(why, "the contact store's tables are not as expected");
-    if (schemaVersion_ < kContactStoreSchemaVersion && sqlite3_db_readonly(db_, "main") == 0)
+    if (schemaVersion_ < kContactStoreSchemaVersion && !readOnly_ && sqlite3_db_readonly(db_, "main") == 0)
         return AddVersion2Columns(why);
     return S_OK;
 }
@@ -329,7 +373,7 @@ HRESULT ContactDatabase::ReadSummaries(std::vector<ContactSummary>& summaries) {
         summary.oid = static_cast<CEOID>(use.Int(0));
         for (int i = 0; i < 7; ++i) summary.texts[i] = use.Text(i + 1);
     }
-    return status == SQLITE_DONE ? S_OK : E_FAIL;
+    return status == SQLITE_DONE ? S_OK : Failure();
 }
 
 HRESULT ContactDatabase::ReadOids(std::vector<CEOID>& oids) {
@@ -338,7 +382,7 @@ HRESULT ContactDatabase::ReadOids(std::vector<CEOID>& oids) {
     StatementUse use(statements_->oids);
     int status;
     while ((status = use.Step()) == SQLITE_ROW) oids.push_back(static_cast<CEOID>(use.Int(0)));
-    return status == SQLITE_DONE ? S_OK : E_FAIL;
+    return status == SQLITE_DONE ? S_OK : Failure();
 }
 
 HRESULT ContactDatabase::ReadPictureOids(std::vector<CEOID>& oids) {
@@ -347,7 +391,7 @@ HRESULT ContactDatabase::ReadPictureOids(std::vector<CEOID>& oids) {
     StatementUse use(statements_->pictureOids);
     int status;
     while ((status = use.Step()) == SQLITE_ROW) oids.push_back(static_cast<CEOID>(use.Int(0)));
-    return status == SQLITE_DONE ? S_OK : E_FAIL;
+    return status == SQLITE_DONE ? S_OK : Failure();
 }
 
 HRESULT ContactDatabase::ReadContact(CEOID oid, ContactFields& fields) {
@@ -356,7 +400,7 @@ HRESULT ContactDatabase::ReadContact(CEOID oid, ContactFields& fields) {
     use.BindInt(1, oid);
     const int status = use.Step();
     if (status == SQLITE_DONE) return STORE_E_NOTFOUND;
-    if (status != SQLITE_ROW) return E_FAIL;
+    if (status != SQLITE_ROW) return Failure();
     ReadFields(use, fields, 0);
     return S_OK;
 }
@@ -395,61 +439,61 @@ HRESULT ContactDatabase::Exists(CEOID oid) {
 }
 
 HRESULT ContactDatabase::InsertContact(const ContactFields& fields, CEOID& oid) {
-    if (readOnly_) return E_ACCESSDENIED;
+    if (readOnly_) return RefuseWrite();
     EndReadSnapshot();
     Transaction transaction(db_);
-    if (!transaction.Begun()) return E_FAIL;
+    if (!transaction.Begun()) return Failure();
     sqlite3_int64 rowid;
     {
         StatementUse use(statements_->insert);
         BindFields(use, fields, 1);
-        if (use.Step() != SQLITE_DONE) return E_FAIL;
+        if (use.Step() != SQLITE_DONE) return Failure();
         rowid = sqlite3_last_insert_rowid(db_);
     }
     if (rowid < 1 || rowid > kLargestOid) return STORE_E_FULL;  // rolled back: ids stay 32-bit
     if (!fields.picture.empty() &&
         FAILED(WritePictureInTransaction(static_cast<CEOID>(rowid), fields.picture))) {
-        return E_FAIL;
+        return Failure();
     }
-    if (!transaction.Commit()) return E_FAIL;
+    if (!transaction.Commit()) return Failure();
     oid = static_cast<CEOID>(rowid);
     return S_OK;
 }
 
 HRESULT ContactDatabase::UpdateContact(CEOID oid, const ContactFields& fields,
                                        const std::vector<BYTE>* picture) {
-    if (readOnly_) return E_ACCESSDENIED;
+    if (readOnly_) return RefuseWrite();
     EndReadSnapshot();
     Transaction transaction(db_);
-    if (!transaction.Begun()) return E_FAIL;
+    if (!transaction.Begun()) return Failure();
     {
         StatementUse use(statements_->update);
         BindFields(use, fields, 1);
         use.BindInt(ColumnCount() + 1, oid);
-        if (use.Step() != SQLITE_DONE) return E_FAIL;
+        if (use.Step() != SQLITE_DONE) return Failure();
     }
     if (sqlite3_changes(db_) == 0) return STORE_E_NOTFOUND;  // deleted meanwhile, perhaps by another program
-    if (picture != nullptr && FAILED(WritePictureInTransaction(oid, *picture))) return E_FAIL;
-    return transaction.Commit() ? S_OK : E_FAIL;
+    if (picture != nullptr && FAILED(WritePictureInTransaction(oid, *picture))) return Failure();
+    return transaction.Commit() ? S_OK : Failure();
 }
 
 HRESULT ContactDatabase::DeleteContact(CEOID oid) {
-    if (readOnly_) return E_ACCESSDENIED;
+    if (readOnly_) return RefuseWrite();
     EndReadSnapshot();
     Transaction transaction(db_);
-    if (!transaction.Begun()) return E_FAIL;
+    if (!transaction.Begun()) return Failure();
     {
         StatementUse use(statements_->remove);
         use.BindInt(1, oid);
-        if (use.Step() != SQLITE_DONE) return E_FAIL;
+        if (use.Step() != SQLITE_DONE) return Failure();
     }
     if (sqlite3_changes(db_) == 0) return STORE_E_NOTFOUND;
     {
         StatementUse use(statements_->removePicture);
         use.BindInt(1, oid);
-        if (use.Step() != SQLITE_DONE) return E_FAIL;
+        if (use.Step() != SQLITE_DONE) return Failure();
     }
-    return transaction.Commit() ? S_OK : E_FAIL;
+    return transaction.Commit() ? S_OK : Failure();
 }
 
 HRESULT ContactDatabase::ReadPicture(CEOID oid, std::vector<BYTE>& bytes) {
@@ -459,7 +503,7 @@ HRESULT ContactDatabase::ReadPicture(CEOID oid, std::vector<BYTE>& bytes) {
     use.BindInt(1, oid);
     const int status = use.Step();
     if (status == SQLITE_DONE) return S_OK;
-    if (status != SQLITE_ROW) return E_FAIL;
+    if (status != SQLITE_ROW) return Failure();
     const auto* data = static_cast<const BYTE*>(sqlite3_column_blob(use.get(), 0));
     const int size = sqlite3_column_bytes(use.get(), 0);
     if (data != nullptr && size > 0) bytes.assign(data, data + size);
@@ -467,26 +511,37 @@ HRESULT ContactDatabase::ReadPicture(CEOID oid, std::vector<BYTE>& bytes) {
 }
 
 HRESULT ContactDatabase::WritePicture(CEOID oid, const std::vector<BYTE>& bytes) {
-    if (readOnly_) return E_ACCESSDENIED;
+    if (readOnly_) return RefuseWrite();
     EndReadSnapshot();
     Transaction transaction(db_);
-    if (!transaction.Begun()) return E_FAIL;
+    if (!transaction.Begun()) return Failure();
     const HRESULT exists = Exists(oid);
     if (FAILED(exists)) return exists;
-    if (FAILED(WritePictureInTransaction(oid, bytes))) return E_FAIL;
-    return transaction.Commit() ? S_OK : E_FAIL;
+    if (FAILED(WritePictureInTransaction(oid, bytes))) return Failure();
+    return transaction.Commit() ? S_OK : Failure();
 }
 
 HRESULT ContactDatabase::WritePictureInTransaction(CEOID oid, const std::vector<BYTE>& bytes) {
     if (bytes.empty()) {
         StatementUse use(statements_->removePicture);
         use.BindInt(1, oid);
-        return use.Step() == SQLITE_DONE ? S_OK : E_FAIL;
+        return use.Step() == SQLITE_DONE ? S_OK : Failure();
     }
     StatementUse use(statements_->putPicture);
     use.BindInt(1, oid);
     use.BindBlob(2, bytes.data(), bytes.size());
-    return use.Step() == SQLITE_DONE ? S_OK : E_FAIL;
+    return use.Step() == SQLITE_DONE ? S_OK : Failure();
+}
+
+HRESULT ContactDatabase::Failure() {
+    const StoreFailure failure = DescribeStoreFailure(db_, sqlite3_extended_errcode(db_));
+    problem_ = failure.why;
+    return failure.result;
+}
+
+HRESULT ContactDatabase::RefuseWrite() {
+    if (problem_.empty()) problem_ = "the store is read-only";
+    return writeRefusal_;
 }
 
 HRESULT ContactDatabase::CheckIntegrity(std::string& report) {

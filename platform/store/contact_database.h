@@ -1,10 +1,10 @@
 // One connection to the contact store's SQLite database (contacts.db).
 //
 // Opening never changes a file that is not ours: an existing file is opened read-write without creating,
-// checked (quick check, our schema version, the columns we use) and refused when anything is wrong; only
-// a missing or empty file gets the schema. The database runs in WAL mode with a busy timeout, so another
-// process may import while the device reads. Every write is one transaction; statements are prepared
-// once with bound parameters.
+// checked (no link, its header and size, our schema version, the columns we use: nothing that costs a
+// read of every page) and refused when anything is wrong; only a missing or empty file gets the schema. The
+// database runs in WAL mode with a busy timeout, so another process may import while the device reads. Every
+// write is one transaction; statements are prepared once with bound parameters.
 //
 // Reads run in autocommit mode, each seeing the newest state, unless KeepReadSnapshot() was called: then
 // the reads between two writes share one read transaction (one snapshot), which spares every statement
@@ -20,6 +20,7 @@
 
 #include "platform/store/contact_editor.h"
 #include "platform/store/poom.h"
+#include "platform/store/store_file.h"
 
 // Version 2 added the name's prefix, middle name, suffix and nickname and the card's own lines; a version 1
 // file is brought up to it when opened for writing, and read as it is otherwise.
@@ -42,6 +43,14 @@ public:
     // an empty store. The same checks as Open; every write then answers E_ACCESSDENIED.
     static HRESULT OpenReadOnly(const std::string& path, std::unique_ptr<ContactDatabase>& database,
                                 std::string* why);
+    // Opens the database for reading only, and never creates or changes a file: a missing or empty file
+    // gives an empty store; otherwise as Open, with every write answering E_ACCESSDENIED.
+    static HRESULT OpenExisting(const std::string& path, std::unique_ptr<ContactDatabase>& database,
+                                std::string* why);
+    // Open fails with STORE_E_BADFILE for a foreign, cut or damaged file (or a link in its place),
+    // STORE_E_LOCKED when another program holds the store past the busy wait, and STORE_E_DISKFULL when
+    // the disk is full and the store cannot even be read. On a full disk where the store reads, it opens
+    // with every write answering STORE_E_DISKFULL.
     ~ContactDatabase();
     ContactDatabase(const ContactDatabase&) = delete;
     ContactDatabase& operator=(const ContactDatabase&) = delete;
@@ -68,11 +77,24 @@ public:
     // An empty picture means none.
     HRESULT ReadPicture(CEOID oid, std::vector<BYTE>& bytes);
     HRESULT WritePicture(CEOID oid, const std::vector<BYTE>& bytes);
+    // What the last failed call met, for the user: "the disk is full", "the file-size limit is reached",
+    // "the store is read-only", "locked by another program", "damaged: ...". Failed writes answer
+    // STORE_E_DISKFULL, E_ACCESSDENIED, STORE_E_LOCKED or STORE_E_BADFILE (store_file.h) accordingly, so
+    // a caller can tell a refusal that will last from one card's trouble.
+    const std::string& Problem() const { return problem_; }
     // SQLite's full integrity check: S_OK and "ok" when sound.
     HRESULT CheckIntegrity(std::string& report);
 
 private:
+    enum class Intent { Write, Read };
+    static HRESULT OpenFor(const std::string& path, std::unique_ptr<ContactDatabase>& database,
+                           std::string* why, Intent intent);
+    static HRESULT OpenOnFullDisk(const std::string& path, std::unique_ptr<ContactDatabase>& database,
+                                  std::string* why);
     explicit ContactDatabase(sqlite3* db);
+    // The connection's last failure, kept in Problem().
+    HRESULT Failure();
+    HRESULT RefuseWrite();
     HRESULT CheckSchema(std::string* why);
     HRESULT AddVersion2Columns(std::string* why);
     HRESULT Prepare();
@@ -86,5 +108,7 @@ private:
     std::unique_ptr<Statements> statements_;
     bool keepSnapshot_ = false;
     bool readOnly_ = false;
+    HRESULT writeRefusal_ = E_ACCESSDENIED;
+    std::string problem_;
     int schemaVersion_ = kContactStoreSchemaVersion;
 };
