@@ -22,11 +22,14 @@ constexpr const char* kUsage =
     "       jvk-contacts [--device DIR] list\n"
     "       jvk-contacts [--device DIR] count\n";
 
-std::unique_ptr<ContactDatabase> OpenStore(std::ostream& err) {
+// Reading never makes or changes a store.
+std::unique_ptr<ContactDatabase> OpenStore(std::ostream& err, bool reading = false) {
     const std::string path = DeviceFolderFile("contacts.db");
     std::unique_ptr<ContactDatabase> database;
     std::string why;
-    if (FAILED(ContactDatabase::Open(path, database, &why))) {
+    const HRESULT opened = reading ? ContactDatabase::OpenExisting(path, database, &why)
+                                   : ContactDatabase::Open(path, database, &why);
+    if (FAILED(opened)) {
         err << "jvk-contacts: cannot open the contact store " << path << ": " << why << "\n";
         return nullptr;
     }
@@ -87,7 +90,7 @@ int Import(const std::vector<std::string>& files, std::ostream& out, std::ostrea
 }
 
 int Export(const std::string& file, std::ostream& out, std::ostream& err) {
-    auto database = OpenStore(err);
+    auto database = OpenStore(err, true);
     if (database == nullptr) return 1;
     std::vector<CEOID> oids;
     if (FAILED(database->ReadOids(oids))) {
@@ -130,7 +133,7 @@ int Export(const std::string& file, std::ostream& out, std::ostream& err) {
 }
 
 int List(std::ostream& out, std::ostream& err, bool countOnly) {
-    auto database = OpenStore(err);
+    auto database = OpenStore(err, true);
     if (database == nullptr) return 1;
     std::vector<ContactSummary> rows;
     if (FAILED(database->ReadSummaries(rows))) {
@@ -160,8 +163,13 @@ int List(std::ostream& out, std::ostream& err, bool countOnly) {
 
 int RunContactTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
     std::size_t next = 0;
-    if (next + 1 < arguments.size() && arguments[next] == "--device") {
-        SetDeviceFolder(arguments[next + 1]);
+    std::string folder;  // empty: the default device
+    if (next < arguments.size() && arguments[next] == "--device") {
+        if (next + 1 >= arguments.size() || arguments[next + 1].empty()) {
+            err << "jvk-contacts: --device needs a folder\n" << kUsage;
+            return 2;
+        }
+        folder = arguments[next + 1];
         next += 2;
     }
     if (next >= arguments.size()) {
@@ -171,10 +179,20 @@ int RunContactTool(const std::vector<std::string>& arguments, std::ostream& out,
     const std::string& command = arguments[next++];
     const std::vector<std::string> rest(arguments.begin() + static_cast<std::ptrdiff_t>(next),
                                         arguments.end());
-    if (command == "import" && !rest.empty()) return Import(rest, out, err);
-    if (command == "export" && rest.size() == 1) return Export(rest[0], out, err);
-    if (command == "list" && rest.empty()) return List(out, err, false);
-    if (command == "count" && rest.empty()) return List(out, err, true);
-    err << kUsage;
-    return 2;
+    const bool importing = command == "import" && !rest.empty();
+    const bool reading = (command == "export" && rest.size() == 1) ||
+                         ((command == "list" || command == "count") && rest.empty());
+    if (!importing && !reading) {
+        err << kUsage;
+        return 2;
+    }
+    // A folder that cannot serve the command stops it before anything is read, made or written.
+    std::string unusable;
+    if (!OpenDeviceFolder(folder, importing ? DeviceFolderUse::Run : DeviceFolderUse::Read, unusable)) {
+        err << "jvk-contacts: " << unusable << "\n";
+        return 1;
+    }
+    if (importing) return Import(rest, out, err);
+    if (command == "export") return Export(rest[0], out, err);
+    return List(out, err, command == "count");
 }
