@@ -3,81 +3,6 @@
 
 namespace {
 
-struct LogicalLine {
-    int line = 0;
-    std::string text;
-    bool tooLong = false;
-    // What is known of the name part (before the first colon), so that a line of many soft breaks is looked
-    // at once and not again at every break.
-    std::size_t headScanned = 0;
-    bool headEnded = false;
-    bool quotedPrintable = false;
-};
-
-// Whether the line's name part asks for quoted-printable. Text only grows at its end, so once the colon
-// is seen or the word found the answer stands; until then only what was added since the last look is read.
-bool IsQuotedPrintable(LogicalLine& logical) {
-    static constexpr std::string_view kWord = "QUOTED-PRINTABLE";
-    if (logical.quotedPrintable || logical.headEnded) return logical.quotedPrintable;
-    const std::string_view text = logical.text;
-    const std::size_t colon = text.find(':', logical.headScanned);
-    const std::size_t end = colon == std::string_view::npos ? text.size() : colon;
-    // Back by the word's length less one, for a word that the last look saw only the start of.
-    const std::size_t from = logical.headScanned > kWord.size() ? logical.headScanned - kWord.size() + 1 : 0;
-    logical.quotedPrintable = UpperCase(text.substr(from, end - from)).find(kWord) != std::string::npos;
-    logical.headEnded = colon != std::string_view::npos;
-    logical.headScanned = end;
-    return logical.quotedPrintable;
-}
-
-void Append(LogicalLine& logical, std::string_view more) {
-    if (logical.tooLong) return;
-    if (logical.text.size() + more.size() > kMaxContentLineBytes) {
-        logical.tooLong = true;
-        return;
-    }
-    logical.text += more;
-}
-
-std::vector<LogicalLine> Unfold(std::string_view bytes) {
-    std::vector<LogicalLine> lines;
-    LogicalLine current;
-    bool open = false;
-    int number = 0;
-    std::size_t start = 0;
-    while (start < bytes.size()) {
-        std::size_t end = bytes.find_first_of("\r\n", start);
-        if (end == std::string_view::npos) end = bytes.size();
-        const std::string_view physical = bytes.substr(start, end - start);
-        ++number;
-        start = end;
-        if (start < bytes.size() && bytes[start] == '\r') {
-            ++start;
-            if (start < bytes.size() && bytes[start] == '\n') ++start;
-        } else if (start < bytes.size() && bytes[start] == '\n') {
-            ++start;
-        }
-
-        if (open && !current.tooLong && !current.text.empty() && current.text.back() == '=' &&
-            IsQuotedPrintable(current)) {
-            current.text.pop_back();  // a soft line break joins the next line as it is
-            Append(current, physical);
-        } else if (open && !physical.empty() && (physical[0] == ' ' || physical[0] == '\t')) {
-            Append(current, physical.substr(1));
-        } else {
-            if (open) lines.push_back(std::move(current));
-            current = LogicalLine{};
-            open = !physical.empty();
-            if (open) {
-                current.line = number;
-                Append(current, physical);
-            }
-        }
-    }
-    if (open) lines.push_back(std::move(current));
-    return lines;
-}
-
 // Splits at `separator` outside double quotes.
 std::vector<std::string_view> SplitOutsideQuotes(std::string_view text, char separator) {
     std::vector<std::string_view> parts;
@@ -107,7 +32,12 @@ VCardParameter ParseParameter(std::string_view text) {
         const bool encoding =
             bare == "QUOTED-PRINTABLE" || bare == "BASE64" || bare == "8BIT" || bare == "7BIT" || bare == "B";
         parameter.name = encoding ? "ENCODING" : "TYPE";
-        parameter.values.push_back(std::string(text));
+        if (encoding) {
+            parameter.values.push_back(std::string(text));
+        } else {
+            for (const auto type : SplitOutsideQuotes(text, ','))
+                parameter.values.emplace_back(type);  // "FAX,WORK"
+        }
         return parameter;
     }
     parameter.name = UpperCase(text.substr(0, equals));
@@ -161,45 +91,182 @@ bool ContentLine::HasType(std::string_view type) const {
     return false;
 }
 
-std::vector<ContentLine> ReadContentLines(std::string_view bytes, ImportReport& report) {
-    std::vector<ContentLine> lines;
-    for (auto& logical : Unfold(bytes)) {
-        if (logical.tooLong) {
-            report.Add(logical.line,
-                       "line longer than " + std::to_string(kMaxContentLineBytes) + " bytes; field skipped");
-            continue;
-        }
-        const std::string_view text = logical.text;
-        // The value starts after the first colon outside quoted parameter values.
-        std::size_t colon = std::string_view::npos;
-        bool quoted = false;
-        for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '"') quoted = !quoted;
-            if (text[i] == ':' && !quoted) {
-                colon = i;
-                break;
-            }
-        }
-        if (colon == std::string_view::npos) {
-            report.Add(logical.line, "not a content line (no colon); skipped");
-            continue;
-        }
-        const auto head = SplitOutsideQuotes(text.substr(0, colon), ';');
-        ContentLine line;
-        line.line = logical.line;
-        std::string_view name = head.front();
-        if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos)
-            name.remove_prefix(dot + 1);
-        line.name = UpperCase(name);
-        if (line.name.empty()) {
-            report.Add(logical.line, "content line without a name; skipped");
-            continue;
-        }
-        for (std::size_t i = 1; i < head.size(); ++i) {
-            if (!head[i].empty()) line.parameters.push_back(ParseParameter(head[i]));
-        }
-        line.value = std::string(text.substr(colon + 1));
-        lines.push_back(std::move(line));
+void ContentLineReader::Feed(std::string_view bytes) {
+    if (at_ > 0 && at_ >= pending_.size() / 2) {
+        pending_.erase(0, at_);
+        scanned_ -= at_;
+        at_ = 0;
     }
+    pending_ += bytes;
+}
+
+// A line ends at CR LF, LF, CR or CR CR LF (one program's export doubles the CR). A break whose kind the
+// next bytes decide waits for them.
+bool ContentLineReader::NextPhysical(std::string_view& physical) {
+    const char* data = pending_.data();
+    const std::size_t size = pending_.size();
+    std::size_t end = scanned_;
+    while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
+    scanned_ = end;
+    std::size_t next;
+    if (end == size) {
+        if (!closed_ || at_ == size) return false;
+        next = size;
+    } else if (data[end] == '\n') {
+        next = end + 1;
+    } else {
+        const bool undecided = end + 1 == size || (data[end + 1] == '\r' && end + 2 == size);
+        if (undecided && !closed_) return false;
+        next = end + 1;
+        if (next < size && data[next] == '\n') {
+            ++next;
+        } else if (next + 1 < size && data[next] == '\r' && data[next + 1] == '\n') {
+            next += 2;
+        }
+    }
+    physical = std::string_view(data + at_, end - at_);
+    at_ = next;
+    scanned_ = next;
+    ++number_;
+    return true;
+}
+
+// Whether the line's name part asks for quoted-printable. Text only grows at its end, so once the colon
+// is seen or the word found the answer stands; until then only what was added since the last look is read.
+bool ContentLineReader::IsQuotedPrintable(LogicalLine& logical) {
+    static constexpr std::string_view kWord = "QUOTED-PRINTABLE";
+    if (logical.quotedPrintable || logical.headEnded) return logical.quotedPrintable;
+    const std::string_view text = logical.text;
+    const std::size_t colon = text.find(':', logical.headScanned);
+    const std::size_t end = colon == std::string_view::npos ? text.size() : colon;
+    // Back by the word's length less one, for a word that the last look saw only the start of.
+    const std::size_t from = logical.headScanned > kWord.size() ? logical.headScanned - kWord.size() + 1 : 0;
+    logical.quotedPrintable = UpperCase(text.substr(from, end - from)).find(kWord) != std::string::npos;
+    logical.headEnded = colon != std::string_view::npos;
+    logical.headScanned = end;
+    return logical.quotedPrintable;
+}
+
+void ContentLineReader::Append(LogicalLine& logical, std::string_view more) {
+    if (logical.tooLong) return;
+    if (logical.text.size() + more.size() > kMaxContentLineBytes) {
+        logical.tooLong = true;
+        return;
+    }
+    logical.text += more;
+}
+
+bool ContentLineReader::NextLogical(LogicalLine& logical) {
+    if (!joinedRest_.empty()) {
+        logical = LogicalLine{};
+        logical.line = joinedLine_;
+        logical.text = std::move(joinedRest_);
+        joinedRest_.clear();
+        return true;
+    }
+    std::string_view physical;
+    while (NextPhysical(physical)) {
+        if (open_ && !current_.tooLong && !current_.text.empty() && current_.text.back() == '=' &&
+            IsQuotedPrintable(current_)) {
+            current_.text.pop_back();  // a soft line break joins the next line as it is
+            Append(current_, physical);
+            continue;
+        }
+        if (open_ && !physical.empty() && (physical[0] == ' ' || physical[0] == '\t')) {
+            Append(current_, physical.substr(1));
+            continue;
+        }
+        // A line that starts with white space and follows no line is no continuation of anything.
+        while (!open_ && !physical.empty() && (physical[0] == ' ' || physical[0] == '\t'))
+            physical.remove_prefix(1);
+        const bool wasOpen = open_;
+        if (wasOpen) logical = std::move(current_);
+        current_ = LogicalLine{};
+        open_ = !physical.empty();
+        if (open_) {
+            current_.line = number_;
+            Append(current_, physical);
+        }
+        if (wasOpen) return true;
+    }
+    if (closed_ && open_ && at_ == pending_.size()) {
+        logical = std::move(current_);
+        current_ = LogicalLine{};
+        open_ = false;
+        // A soft break with nothing after it ends nothing.
+        if (!logical.tooLong && !logical.text.empty() && logical.text.back() == '=' &&
+            IsQuotedPrintable(logical))
+            logical.text.pop_back();
+        return true;
+    }
+    return false;
+}
+
+bool ContentLineReader::Split(LogicalLine& logical, ContentLine& line) {
+    if (logical.tooLong) {
+        report_.Add(logical.line,
+                    "line longer than " + std::to_string(kMaxContentLineBytes) + " bytes; field skipped");
+        return false;
+    }
+    const std::string_view text = logical.text;
+    // The value starts after the first colon outside quoted parameter values.
+    std::size_t colon = std::string_view::npos;
+    bool quoted = false;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '"') quoted = !quoted;
+        if (text[i] == ':' && !quoted) {
+            colon = i;
+            break;
+        }
+    }
+    if (colon == std::string_view::npos) {
+        report_.Add(logical.line, "not a content line (no colon); skipped");
+        return false;
+    }
+    const auto head = SplitOutsideQuotes(text.substr(0, colon), ';');
+    line = ContentLine{};
+    line.line = logical.line;
+    std::string_view name = head.front();
+    if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {
+        line.group = UpperCase(name.substr(0, dot));
+        name.remove_prefix(dot + 1);
+    }
+    line.name = UpperCase(name);
+    if (line.name.empty()) {
+        report_.Add(logical.line, "content line without a name; skipped");
+        return false;
+    }
+    for (std::size_t i = 1; i < head.size(); ++i) {
+        if (!head[i].empty()) line.parameters.push_back(ParseParameter(head[i]));
+    }
+    line.value = std::string(text.substr(colon + 1));
+    // Files joined without a final line break: "END:VCARDBEGIN:VCARD" is two lines.
+    static constexpr std::string_view kJoined = "VCARDBEGIN:";
+    if (line.name == "END" && line.value.size() > kJoined.size() &&
+        EqualNoCase(std::string_view(line.value).substr(0, kJoined.size()), kJoined)) {
+        joinedRest_ = line.value.substr(5);
+        joinedLine_ = line.line;
+        line.value.resize(5);
+        logical.text.resize(colon + 6);
+    }
+    line.raw = std::move(logical.text);
+    return true;
+}
+
+bool ContentLineReader::Next(ContentLine& line) {
+    LogicalLine logical;
+    while (NextLogical(logical)) {
+        if (Split(logical, line)) return true;
+    }
+    return false;
+}
+
+std::vector<ContentLine> ReadContentLines(std::string_view bytes, ImportReport& report) {
+    ContentLineReader reader(report);
+    reader.Feed(bytes);
+    reader.Close();
+    std::vector<ContentLine> lines;
+    ContentLine line;
+    while (reader.Next(line)) lines.push_back(std::move(line));
     return lines;
 }

@@ -1,15 +1,18 @@
 // vCard parsing: cards from content lines, fields from properties.
 //
-// Start at ParseVCardsWithLines; each property goes through kHandlers to the function that fills its
-// fields. A value with nowhere to go (a fourth e-mail, a third work number) is reported, not dropped.
+// Start at VCardReader::Next; a card's lines are gathered and then built by CardBuilder: each property
+// goes through kHandlers to the function that fills its fields. A handler answers false when its value
+// has no place of its own (a fourth e-mail, a vendor property, a kind of number the store has no field
+// for): the line is then kept in the card's lines as read.
 #include "tools/contacts/vcard_parser.h"
 
 #include <array>
 #include <initializer_list>
+#include <map>
+#include <set>
 
 #include "platform/base/wide.h"
 #include "tools/contacts/text_encoding.h"
-#include "tools/contacts/vcard_values.h"
 
 namespace {
 
@@ -18,114 +21,130 @@ using F = ContactFields;
 
 class CardBuilder {
 public:
-    explicit CardBuilder(int line, ImportReport& report) : line_(line), report_(report) {}
+    CardBuilder(int line, ImportReport& report, const TextDecoding& decoding)
+        : line_(line), report_(report), decoding_(decoding) {}
 
-    void Apply(const ContentLine& line);
-    // The card's fields, or null (reported) when it holds nothing the store keeps.
-    std::optional<ContactFields> Finish();
+    // The card's fields, or null (reported) when it holds nothing.
+    std::optional<ContactFields> Build(std::vector<ContentLine>& lines);
 
 private:
-    using Handler = void (CardBuilder::*)(const ContentLine&, const std::u16string&);
+    using Handler = bool (CardBuilder::*)(const ContentLine&, const std::u16string&);
     struct HandlerEntry {
         const char* name;
         Handler handler;
         bool wantsText;  // the value is decoded as text first
     };
     static const HandlerEntry kHandlers[];
+    // Null for a property that has no field of its own.
+    static const HandlerEntry* FindHandler(std::string_view name);
 
-    void Skip(const ContentLine& line, const std::string& why) {
+    void Apply(const ContentLine& line);
+    void Keep(const ContentLine& line) { fields_.cardLines.append(line.raw).append("\r\n"); }
+    // Reports a value that cannot be data; the line is dropped.
+    bool Skip(const ContentLine& line, const std::string& why) {
         report_.Add(line.line, line.name + " skipped: " + why);
+        return true;
     }
     // The current line's value with its escapes undone, whole or in components.
     std::u16string Text(std::u16string_view text) const { return Unescaped(text, breaks_); }
     std::vector<std::u16string> Parts(std::u16string_view text, std::u16string_view separators) const {
         return Components(text, separators, breaks_);
     }
-    // Whether a value of `length` units fits a field; reported when it does not.
-    bool Fits(const ContentLine& line, std::size_t length) {
-        if (length <= kMaxImportedTextLength) return true;
-        Skip(line, "value longer than the store keeps");
-        return false;
-    }
-    // Puts `text` into the first empty field of `slots`, or reports that they are full.
-    void Place(const ContentLine& line, std::initializer_list<Field> slots, const std::u16string& text);
-    void PlaceSingle(const ContentLine& line, Field field, const std::u16string& text);
+    static bool Fits(std::size_t length) { return length <= kMaxImportedTextLength; }
+    // Puts `text` into the first empty field of `slots`; false when they are full or it is too long.
+    bool Place(std::initializer_list<Field> slots, const std::u16string& text);
+    bool PlaceIn(const std::vector<Field>& slots, const std::u16string& text);
+    bool PlaceSingle(Field field, const std::u16string& text) { return Place({field}, text); }
     // Our own export names the slot of an e-mail or messaging address; other cards fill the first free.
-    void PlaceBySlot(const ContentLine& line, const std::array<Field, 3>& slots, const std::u16string& text);
-    // Whether `text` was added (or was empty).
-    bool Append(const ContentLine& line, Field field, const std::u16string& text,
-                std::u16string_view separator);
+    bool PlaceBySlot(const ContentLine& line, const std::array<Field, 3>& slots, const std::u16string& text);
+    // Adds `text` after what the field holds; false when the whole would be too long.
+    bool Append(Field field, const std::u16string& text, std::u16string_view separator);
     int PreferredSlot(const ContentLine& line) const;
+    // The Apple-style label of the line's group ("_$!<Spouse>!$_" gives "spouse"), or "".
+    std::string LabelOf(const ContentLine& line) const;
 
-    void OnName(const ContentLine&, const std::u16string& text);
-    void OnFormattedName(const ContentLine& line, const std::u16string& text) {
-        formattedName_ = Text(text);
-        formattedNameLine_ = line.line;
+    bool OnName(const ContentLine&, const std::u16string& text);
+    bool OnFormattedName(const ContentLine& line, const std::u16string&) {
+        formattedNames_.push_back(&line);
+        return true;
     }
-    void OnOrganisation(const ContentLine&, const std::u16string& text);
-    void OnCategories(const ContentLine&, const std::u16string& text);
-    void OnEmail(const ContentLine& line, const std::u16string& text);
-    void OnTelephone(const ContentLine& line, const std::u16string& text);
-    void OnAddress(const ContentLine& line, const std::u16string& text);
-    void OnInstantMessaging(const ContentLine& line, const std::u16string& text);
-    void OnBirthday(const ContentLine& line, const std::u16string& text) { OnDate(line, text, &F::birthday); }
-    void OnAnniversary(const ContentLine& line, const std::u16string& text) {
-        OnDate(line, text, &F::anniversary);
+    bool OnOrganisation(const ContentLine&, const std::u16string& text);
+    bool OnCategories(const ContentLine&, const std::u16string& text);
+    bool OnEmail(const ContentLine& line, const std::u16string& text) {
+        return PlaceBySlot(line, {&F::email1, &F::email2, &F::email3}, Text(text));
     }
-    void OnDate(const ContentLine& line, const std::u16string& text,
-                std::optional<ContactDate> ContactFields::*field);
-    void OnRelated(const ContentLine& line, const std::u16string& text);
-    void OnPhoto(const ContentLine& line, const std::u16string&);
-    void OnVersion(const ContentLine& line, const std::u16string& text);
-    void OnIgnored(const ContentLine&, const std::u16string&) {}
-    void OnTitle(const ContentLine& line, const std::u16string& text) {
-        PlaceSingle(line, &F::jobTitle, Text(text));
+    bool OnTelephone(const ContentLine& line, const std::u16string& text);
+    bool OnAddress(const ContentLine& line, const std::u16string& text);
+    bool OnInstantMessaging(const ContentLine& line, const std::u16string& text) {
+        return PlaceBySlot(line, {&F::im1, &F::im2, &F::im3}, Text(text));
     }
-    void OnUrl(const ContentLine& line, const std::u16string& text) {
-        PlaceSingle(line, &F::webPage, Text(text));
+    bool OnBirthday(const ContentLine&, const std::u16string& text) { return OnDate(text, &F::birthday); }
+    bool OnAnniversary(const ContentLine&, const std::u16string& text) {
+        return OnDate(text, &F::anniversary);
     }
-    void OnNote(const ContentLine& line, const std::u16string& text) {
-        Append(line, &F::notes, Text(text), u"\r\n");
+    bool OnDate(const std::u16string& text, std::optional<ContactDate> ContactFields::*field);
+    bool OnLabelledDate(const ContentLine& line, const std::u16string& text);
+    bool OnLabelledName(const ContentLine& line, const std::u16string& text);
+    bool OnRelated(const ContentLine& line, const std::u16string& text);
+    bool OnPhoto(const ContentLine& line, const std::u16string&);
+    bool OnVersion(const ContentLine& line, const std::u16string& text);
+    bool OnLabel(const ContentLine& line, const std::u16string&) {
+        return usedLabels_.count(line.group) > 0;  // kept unless it placed its property
     }
-    void OnAssistant(const ContentLine& line, const std::u16string& text) {
-        PlaceSingle(line, &F::assistantName, Text(text));
+    bool OnTitle(const ContentLine&, const std::u16string& text) { return OnFirst(&F::jobTitle, Text(text)); }
+    bool OnNickname(const ContentLine&, const std::u16string& text) {
+        return OnFirst(&F::nickname, Text(text));
     }
-    void OnManager(const ContentLine& line, const std::u16string& text) {
-        PlaceSingle(line, &F::managerName, Text(text));
+    bool OnUrl(const ContentLine&, const std::u16string& text) { return OnFirst(&F::webPage, Text(text)); }
+    bool OnNote(const ContentLine&, const std::u16string& text) {
+        return Append(&F::notes, Text(text), u"\r\n");
     }
-    void OnSpouse(const ContentLine& line, const std::u16string& text) {
-        PlaceSingle(line, &F::spouse, Text(text));
+    bool OnAssistant(const ContentLine&, const std::u16string& text) {
+        return OnFirst(&F::assistantName, Text(text));
     }
-    void OnChildren(const ContentLine& line, const std::u16string& text) {
-        Append(line, &F::children, Text(text), u", ");
+    bool OnManager(const ContentLine&, const std::u16string& text) {
+        return OnFirst(&F::managerName, Text(text));
     }
-    void OnOffice(const ContentLine& line, const std::u16string& text) {
-        PlaceSingle(line, &F::officeLocation, Text(text));
+    bool OnSpouse(const ContentLine&, const std::u16string& text) { return OnFirst(&F::spouse, Text(text)); }
+    bool OnChildren(const ContentLine&, const std::u16string& text) {
+        return Append(&F::children, Text(text), u", ");
     }
-    void OnCustomerId(const ContentLine& line, const std::u16string& text) {
-        PlaceSingle(line, &F::customerId, Text(text));
+    bool OnOffice(const ContentLine&, const std::u16string& text) {
+        return OnFirst(&F::officeLocation, Text(text));
     }
-    void OnGovernmentId(const ContentLine& line, const std::u16string& text) {
-        PlaceSingle(line, &F::governmentId, Text(text));
+    bool OnCustomerId(const ContentLine&, const std::u16string& text) {
+        return OnFirst(&F::customerId, Text(text));
     }
-    void OnAccount(const ContentLine& line, const std::u16string& text) {
-        PlaceSingle(line, &F::account, Text(text));
+    bool OnGovernmentId(const ContentLine&, const std::u16string& text) {
+        return OnFirst(&F::governmentId, Text(text));
     }
+    bool OnAccount(const ContentLine&, const std::u16string& text) {
+        return OnFirst(&F::account, Text(text));
+    }
+    // An empty value holds nothing; the first other one fills the field, later ones are kept as lines.
+    bool OnFirst(Field field, const std::u16string& text) { return text.empty() || PlaceSingle(field, text); }
+
+    void NameFromFormattedName();
 
     int line_;
     ImportReport& report_;
+    const TextDecoding& decoding_;
     ContactFields fields_;
     std::string_view breaks_;  // the current line's X-JVK-BREAKS
+    bool version21_ = false;
     bool hasName_ = false;
-    std::u16string formattedName_;
-    int formattedNameLine_ = 0;
+    bool hasOrganisation_ = false;
+    std::vector<const ContentLine*> formattedNames_;
+    std::map<std::string, std::string> labels_;  // group to label, lower case
+    std::set<std::string> usedLabels_;           // groups whose label placed their property
 };
 
 // clang-format off
 const CardBuilder::HandlerEntry CardBuilder::kHandlers[] = {
     // property                 handler                           decoded as text
     {"N",                       &CardBuilder::OnName,               true},
-    {"FN",                      &CardBuilder::OnFormattedName,      true},
+    {"FN",                      &CardBuilder::OnFormattedName,      false},
+    {"NICKNAME",                &CardBuilder::OnNickname,           true},
     {"ORG",                     &CardBuilder::OnOrganisation,       true},
     {"TITLE",                   &CardBuilder::OnTitle,              true},
     {"CATEGORIES",              &CardBuilder::OnCategories,         true},
@@ -145,11 +164,17 @@ const CardBuilder::HandlerEntry CardBuilder::kHandlers[] = {
     {"X-GOOGLE-TALK",           &CardBuilder::OnInstantMessaging,   true},
     {"X-QQ",                    &CardBuilder::OnInstantMessaging,   true},
     {"X-GADUGADU",              &CardBuilder::OnInstantMessaging,   true},
+    {"X-MS-IMADDRESS",          &CardBuilder::OnInstantMessaging,   true},
+    {"X-KADDRESSBOOK-X-IMADDRESS", &CardBuilder::OnInstantMessaging, true},
+    {"X-SIP",                   &CardBuilder::OnInstantMessaging,   true},
+    {"X-TWITTER",               &CardBuilder::OnInstantMessaging,   true},
     {"BDAY",                    &CardBuilder::OnBirthday,           true},
     {"ANNIVERSARY",             &CardBuilder::OnAnniversary,        true},
     {"X-ANNIVERSARY",           &CardBuilder::OnAnniversary,        true},
     {"X-MS-ANNIVERSARY",        &CardBuilder::OnAnniversary,        true},
     {"X-EVOLUTION-ANNIVERSARY", &CardBuilder::OnAnniversary,        true},
+    {"X-ABDATE",                &CardBuilder::OnLabelledDate,       true},
+    {"X-ABRELATEDNAMES",        &CardBuilder::OnLabelledName,       true},
     {"NOTE",                    &CardBuilder::OnNote,               true},
     {"X-ASSISTANT",             &CardBuilder::OnAssistant,          true},
     {"X-MS-ASSISTANT",          &CardBuilder::OnAssistant,          true},
@@ -174,62 +199,178 @@ const CardBuilder::HandlerEntry CardBuilder::kHandlers[] = {
     {"X-MS-ACCOUNT",            &CardBuilder::OnAccount,            true},
     {"PHOTO",                   &CardBuilder::OnPhoto,              false},
     {"VERSION",                 &CardBuilder::OnVersion,            true},
-    // Kept elsewhere or of no use to the phone: not reported.
-    {"PRODID",                  &CardBuilder::OnIgnored,            false},
-    {"REV",                     &CardBuilder::OnIgnored,            false},
-    {"UID",                     &CardBuilder::OnIgnored,            false},
-    {"LABEL",                   &CardBuilder::OnIgnored,            false},
-    {"KIND",                    &CardBuilder::OnIgnored,            false},
+    {"X-ABLABEL",               &CardBuilder::OnLabel,              false},
+};
+
+// Telephone kinds that need a field of their own, in the order they decide; kinds not named here or in
+// kVoiceKinds have no field, and such a number is kept as the card's line.
+struct TelephoneKind {
+    const char* type;
+    Field field;
+};
+const TelephoneKind kOwnFieldKinds[] = {
+    {"pager",                 &F::pager},
+    {"car",                   &F::carPhone},
+    {"x-radio",               &F::radioPhone},
+    {"radio",                 &F::radioPhone},
+    {"x-assistant",           &F::assistantPhone},
+    {"assistant",             &F::assistantPhone},
+    {"x-evolution-assistant", &F::assistantPhone},
+    {"x-company",             &F::companyMainPhone},
+    {"company",               &F::companyMainPhone},
+    {"main",                  &F::companyMainPhone},
+    {"x-main",                &F::companyMainPhone},
+    {"main-number",           &F::companyMainPhone},
+};
+const char* const kVoiceKinds[] = {"voice", "pref", "msg", "text", "cell", "mobile", "iphone", "work",
+                                   "home", "fax"};
+
+// Labels of grouped numbers, as address books of one maker write them.
+const TelephoneKind kTelephoneLabels[] = {
+    {"assistantphone", &F::assistantPhone},
+    {"mobile",         &F::mobilePhone},
+    {"iphone",         &F::mobilePhone},
+    {"main",           &F::companyMainPhone},
+    {"pager",          &F::pager},
+    {"workfax",        &F::businessFax},
+    {"homefax",        &F::homeFax},
+    {"car",            &F::carPhone},
+    {"radio",          &F::radioPhone},
+};
+const TelephoneKind kNameLabels[] = {
+    {"spouse",    &F::spouse},
+    {"manager",   &F::managerName},
+    {"assistant", &F::assistantName},
 };
 // clang-format on
 
-void CardBuilder::Apply(const ContentLine& line) {
+const CardBuilder::HandlerEntry* CardBuilder::FindHandler(std::string_view name) {
     for (const auto& entry : kHandlers) {
-        if (line.name != entry.name) continue;
-        std::u16string text;
-        if (entry.wantsText) {
-            std::string why;
-            auto decoded = DecodedText(line, &why);
-            if (!decoded) return Skip(line, why);
-            text = std::move(*decoded);
-        }
-        const std::string* breaks = line.Parameter(kBreaksParameter);
-        breaks_ = breaks != nullptr ? std::string_view(*breaks) : std::string_view();
-        (this->*entry.handler)(line, text);
-        breaks_ = {};
-        return;
+        if (name == entry.name) return &entry;
     }
-    report_.Add(line.line, line.name.substr(0, 60) + " skipped: not kept by the contact store");
+    return nullptr;
 }
 
-void CardBuilder::Place(const ContentLine& line, std::initializer_list<Field> slots,
-                        const std::u16string& text) {
-    if (text.empty() || !Fits(line, text.size())) return;
+bool IsUntypedTelephone(const ContentLine& line) {
+    if (line.name != "TEL") return false;
+    for (const auto& p : line.parameters) {
+        if (p.name != "TYPE") continue;
+        for (const auto& value : p.values) {
+            if (!EqualNoCase(value, "voice") && !EqualNoCase(value, "pref")) return false;
+        }
+    }
+    return true;
+}
+
+std::string LowerCase(std::string_view text) {
+    std::string lower(text);
+    for (char& c : lower) {
+        if (c >= 'A' && c <= 'Z') c = static_cast<char>(c + 32);
+    }
+    return lower;
+}
+
+// "scheme:" at the start, as a URI has it and a name has not.
+bool LooksLikeUri(std::u16string_view text) {
+    for (const std::u16string_view scheme : {u"urn:", u"http:", u"https:", u"mailto:", u"tel:", u"sip:",
+                                             u"xmpp:", u"data:", u"cid:", u"ldap:"}) {
+        if (text.size() >= scheme.size() && WideEqualNoCase(text.substr(0, scheme.size()), scheme))
+            return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+std::optional<ContactFields> CardBuilder::Build(std::vector<ContentLine>& lines) {
+    for (const auto& line : lines) {
+        if (line.name == "VERSION") {
+            version21_ = line.value == "2.1";
+            break;
+        }
+    }
+    // Labels first, since a label may follow the property it names.
+    for (const auto& line : lines) {
+        if (line.nested || line.name != "X-ABLABEL" || line.group.empty()) continue;
+        std::string label = LowerCase(line.value);
+        if (label.starts_with("_$!<") && label.ends_with(">!$_")) label = label.substr(4, label.size() - 8);
+        labels_[line.group] = label;
+    }
+    // A number without a kind must not take a place that a later typed number needs; labels are decided
+    // once their properties are.
+    for (const auto& line : lines) {
+        if (line.nested) {
+            Keep(line);
+        } else if (!IsUntypedTelephone(line) && line.name != "X-ABLABEL") {
+            Apply(line);
+        }
+    }
+    for (const auto& line : lines) {
+        if (!line.nested && IsUntypedTelephone(line)) Apply(line);
+    }
+    for (const auto& line : lines) {
+        if (!line.nested && line.name == "X-ABLABEL") Apply(line);
+    }
+    NameFromFormattedName();
+    if (fields_ == ContactFields{}) {
+        report_.Add(line_, "card skipped: it holds nothing");
+        return std::nullopt;
+    }
+    return std::move(fields_);
+}
+
+void CardBuilder::Apply(const ContentLine& line) {
+    const HandlerEntry* entry = FindHandler(line.name);
+    if (entry == nullptr) return Keep(line);
+    std::u16string text;
+    if (entry->wantsText) {
+        std::string why;
+        bool byFallback = false;
+        auto decoded = DecodedText(line, decoding_, version21_, &why, &byFallback);
+        if (!decoded) {
+            report_.Add(line.line, line.name + " kept as read: " + why);
+            return Keep(line);
+        }
+        if (byFallback) {
+            report_.Add(line.line, line.name + " is not UTF-8 and was read as " + decoding_.fallbackCharset +
+                                       "; if it reads wrong, import again with --charset NAME");
+        }
+        text = std::move(*decoded);
+    }
+    const std::string* breaks = line.Parameter(kBreaksParameter);
+    breaks_ = breaks != nullptr ? std::string_view(*breaks) : std::string_view();
+    const bool placed = (this->*(entry->handler))(line, text);
+    breaks_ = {};
+    if (!placed) Keep(line);
+}
+
+bool CardBuilder::PlaceIn(const std::vector<Field>& slots, const std::u16string& text) {
+    if (text.empty()) return true;
+    if (!Fits(text.size())) return false;
     for (const Field field : slots) {
         if ((fields_.*field).empty()) {
             fields_.*field = text;
-            return;
+            return true;
         }
     }
-    Skip(line, "no free place for another value of this kind");
+    return false;
 }
 
-void CardBuilder::PlaceBySlot(const ContentLine& line, const std::array<Field, 3>& slots,
+bool CardBuilder::Place(std::initializer_list<Field> slots, const std::u16string& text) {
+    return PlaceIn(std::vector<Field>(slots), text);
+}
+
+bool CardBuilder::PlaceBySlot(const ContentLine& line, const std::array<Field, 3>& slots,
                               const std::u16string& text) {
     if (const int slot = PreferredSlot(line); slot > 0 && (fields_.*slots[slot - 1]).empty())
-        return Place(line, {slots[slot - 1]}, text);
-    Place(line, {slots[0], slots[1], slots[2]}, text);
+        return Place({slots[slot - 1]}, text);
+    return Place({slots[0], slots[1], slots[2]}, text);
 }
 
-void CardBuilder::PlaceSingle(const ContentLine& line, Field field, const std::u16string& text) {
-    Place(line, {field}, text);
-}
-
-bool CardBuilder::Append(const ContentLine& line, Field field, const std::u16string& text,
-                         std::u16string_view separator) {
+bool CardBuilder::Append(Field field, const std::u16string& text, std::u16string_view separator) {
     if (text.empty()) return true;
     std::u16string& target = fields_.*field;
-    if (!Fits(line, target.size() + (target.empty() ? 0 : separator.size()) + text.size())) return false;
+    if (!Fits(target.size() + (target.empty() ? 0 : separator.size()) + text.size())) return false;
     if (!target.empty()) target += separator;
     target += text;
     return true;
@@ -242,15 +383,59 @@ int CardBuilder::PreferredSlot(const ContentLine& line) const {
     return (*slot)[0] - '0';
 }
 
-void CardBuilder::OnName(const ContentLine& line, const std::u16string& text) {
-    const auto parts = Parts(text, u";");
-    if (!Fits(line, parts[0].size()) || (parts.size() > 1 && !Fits(line, parts[1].size()))) return;
-    hasName_ = true;
-    fields_.lastName = parts[0];
-    if (parts.size() > 1) fields_.firstName = parts[1];
+std::string CardBuilder::LabelOf(const ContentLine& line) const {
+    if (line.group.empty()) return {};
+    const auto found = labels_.find(line.group);
+    return found != labels_.end() ? found->second : std::string();
 }
 
-void CardBuilder::OnOrganisation(const ContentLine& line, const std::u16string& text) {
+// family; given; additional; prefixes; suffixes. The first N is the name; any later one is kept.
+bool CardBuilder::OnName(const ContentLine&, const std::u16string& text) {
+    if (hasName_) return false;
+    auto parts = Parts(text, u";");
+    parts.resize(std::max<std::size_t>(parts.size(), 5));
+    for (const auto& part : parts) {
+        if (!Fits(part.size())) return false;
+    }
+    for (std::size_t i = 5; i < parts.size(); ++i) {
+        if (!parts[i].empty()) return false;
+    }
+    hasName_ = true;
+    fields_.lastName = parts[0];
+    fields_.firstName = parts[1];
+    fields_.middleName = parts[2];
+    fields_.namePrefix = parts[3];
+    fields_.nameSuffix = parts[4];
+    return true;
+}
+
+// A name from FN when N gives none, unless it only repeats the company or e-mail address that stands in
+// for a name. FN lines that say more than the name written back are kept.
+void CardBuilder::NameFromFormattedName() {
+    const bool named = !fields_.firstName.empty() || !fields_.lastName.empty() ||
+                       !fields_.middleName.empty() || !fields_.namePrefix.empty() ||
+                       !fields_.nameSuffix.empty();
+    for (const ContentLine* line : formattedNames_) {
+        std::string why;
+        bool byFallback = false;
+        auto decoded = DecodedText(*line, decoding_, version21_, &why, &byFallback);
+        if (!decoded) {
+            report_.Add(line->line, "FN kept as read: " + why);
+            Keep(*line);
+            continue;
+        }
+        const std::string* breaks = line->Parameter(kBreaksParameter);
+        const std::u16string name = Unescaped(*decoded, breaks != nullptr ? *breaks : std::string_view());
+        if (!named && fields_.firstName.empty() && !name.empty() && Fits(name.size()) &&
+            name != FormattedName(fields_)) {
+            fields_.firstName = name;
+            continue;
+        }
+        if (!name.empty() && name != FormattedName(fields_)) Keep(*line);
+    }
+}
+
+bool CardBuilder::OnOrganisation(const ContentLine&, const std::u16string& text) {
     const auto parts = Parts(text, u";");
     std::u16string department;
     for (std::size_t i = 1; i < parts.size(); ++i) {
@@ -258,58 +443,75 @@ void CardBuilder::OnOrganisation(const ContentLine& line, const std::u16string& 
         if (!department.empty()) department += u", ";
         department += parts[i];
     }
-    if (!Fits(line, parts[0].size()) || !Fits(line, department.size())) return;
+    if (parts[0].empty() && department.empty()) return true;
+    if (hasOrganisation_ || !Fits(parts[0].size()) || !Fits(department.size())) return false;
+    hasOrganisation_ = true;
     fields_.companyName = parts[0];
     fields_.department = department;
+    return true;
 }
 
-void CardBuilder::OnCategories(const ContentLine& line, const std::u16string& text) {
-    // The names that fit, up to the first that does not (reported once).
+// All the names of the line, or none of them.
+bool CardBuilder::OnCategories(const ContentLine&, const std::u16string& text) {
+    std::u16string joined = fields_.categories;
     for (const auto& name : CategoryNames(text, breaks_)) {
-        if (!Append(line, &F::categories, name, u", ")) return;
+        if (!joined.empty()) joined += u", ";
+        joined += name;
+        if (!Fits(joined.size())) return false;
     }
+    fields_.categories = std::move(joined);
+    return true;
 }
 
-void CardBuilder::OnEmail(const ContentLine& line, const std::u16string& text) {
-    PlaceBySlot(line, {&F::email1, &F::email2, &F::email3}, Text(text));
-}
-
-void CardBuilder::OnTelephone(const ContentLine& line, const std::u16string& text) {
+bool CardBuilder::OnTelephone(const ContentLine& line, const std::u16string& text) {
     std::u16string number = Text(text);
     if (HasTelScheme(number)) number.erase(0, 4);
-    auto has = [&](std::initializer_list<const char*> types) {
-        for (const char* type : types) {
-            if (line.HasType(type)) return true;
+    if (number.empty()) return true;
+    const std::string label = LabelOf(line);
+    for (const auto& kind : kTelephoneLabels) {
+        if (label == kind.type) {
+            if (!PlaceSingle(kind.field, number)) return false;
+            usedLabels_.insert(line.group);
+            return true;
         }
-        return false;
-    };
+    }
+    for (const auto& p : line.parameters) {
+        if (p.name != "TYPE") continue;
+        for (const auto& value : p.values) {
+            bool known = false;
+            for (const auto& kind : kOwnFieldKinds) known = known || EqualNoCase(value, kind.type);
+            for (const char* kind : kVoiceKinds) known = known || EqualNoCase(value, kind);
+            if (!known) return false;  // MODEM, ISDN, VIDEO, a vendor's kind: no field fits
+        }
+    }
+    if (line.HasType("fax")) {
+        if (line.HasType("home")) return PlaceSingle(&F::homeFax, number);
+        return Place({&F::businessFax, &F::homeFax}, number);
+    }
+    for (const auto& kind : kOwnFieldKinds) {
+        if (line.HasType(kind.type)) return PlaceSingle(kind.field, number);
+    }
+    // Every field the kinds allow, in order: a taken mobile field gives way to home for CELL;HOME.
     const bool second = PreferredSlot(line) == 2;
-    if (has({"fax"})) {
-        if (has({"home"})) return Place(line, {&F::homeFax}, number);
-        return Place(line, {&F::businessFax, &F::homeFax}, number);
+    std::vector<Field> places;
+    if (line.HasType("cell") || line.HasType("mobile") || line.HasType("iphone"))
+        places.push_back(&F::mobilePhone);
+    if (line.HasType("work")) {
+        places.push_back(second ? &F::business2Phone : &F::businessPhone);
+        places.push_back(second ? &F::businessPhone : &F::business2Phone);
     }
-    if (has({"pager"})) return Place(line, {&F::pager}, number);
-    if (has({"car"})) return Place(line, {&F::carPhone}, number);
-    if (has({"x-radio", "radio"})) return Place(line, {&F::radioPhone}, number);
-    if (has({"x-assistant", "assistant", "x-evolution-assistant"}))
-        return Place(line, {&F::assistantPhone}, number);
-    if (has({"x-company", "company", "main", "x-main", "main-number"}))
-        return Place(line, {&F::companyMainPhone}, number);
-    if (has({"cell", "mobile", "iphone"})) return Place(line, {&F::mobilePhone}, number);
-    if (has({"work"})) {
-        if (second) return Place(line, {&F::business2Phone, &F::businessPhone}, number);
-        return Place(line, {&F::businessPhone, &F::business2Phone}, number);
+    if (line.HasType("home")) {
+        places.push_back(second ? &F::home2Phone : &F::homePhone);
+        places.push_back(second ? &F::homePhone : &F::home2Phone);
     }
-    if (has({"home"})) {
-        if (second) return Place(line, {&F::home2Phone, &F::homePhone}, number);
-        return Place(line, {&F::homePhone, &F::home2Phone}, number);
-    }
-    Place(line, {&F::homePhone, &F::home2Phone, &F::businessPhone, &F::business2Phone}, number);
+    if (places.empty()) places = {&F::homePhone, &F::home2Phone, &F::businessPhone, &F::business2Phone};
+    return PlaceIn(places, number);
 }
 
-void CardBuilder::OnAddress(const ContentLine& line, const std::u16string& text) {
+bool CardBuilder::OnAddress(const ContentLine& line, const std::u16string& text) {
     // post office box; extended; street; locality; region; postal code; country
     auto parts = Parts(text, u";");
+    if (parts.size() > 7) return false;
     parts.resize(7);
     std::u16string street;
     for (const std::size_t i : {0u, 1u, 2u}) {
@@ -326,113 +528,168 @@ void CardBuilder::OnAddress(const ContentLine& line, const std::u16string& text)
         if (!address.empty()) address += u"\r\n";
         address += *piece;
     }
-    if (line.HasType("work")) return Place(line, {&F::businessAddress}, address);
-    if (line.HasType("home")) return Place(line, {&F::homeAddress}, address);
-    Place(line, {&F::otherAddress}, address);
+    if (line.HasType("work")) return PlaceSingle(&F::businessAddress, address);
+    if (line.HasType("home")) return PlaceSingle(&F::homeAddress, address);
+    return PlaceSingle(&F::otherAddress, address);
 }
 
-void CardBuilder::OnInstantMessaging(const ContentLine& line, const std::u16string& text) {
-    PlaceBySlot(line, {&F::im1, &F::im2, &F::im3}, Text(text));
-}
-
-void CardBuilder::OnDate(const ContentLine& line, const std::u16string& text,
-                         std::optional<ContactDate> ContactFields::*field) {
+bool CardBuilder::OnDate(const std::u16string& text, std::optional<ContactDate> ContactFields::*field) {
     const auto date = ParseDate(Text(text));
-    if (!date) return Skip(line, "not a date with a year");
-    if (fields_.*field) return Skip(line, "the card gives this date twice");
+    if (!date || fields_.*field) return false;  // a date without a year, or a second one
     fields_.*field = date;
+    return true;
 }
 
-void CardBuilder::OnRelated(const ContentLine& line, const std::u16string& text) {
-    if (line.HasType("spouse")) return OnSpouse(line, text);
-    if (line.HasType("child")) return OnChildren(line, text);
-    Skip(line, "only a spouse or a child is kept");
+bool CardBuilder::OnLabelledDate(const ContentLine& line, const std::u16string& text) {
+    if (LabelOf(line) != "anniversary" || !OnDate(text, &F::anniversary)) return false;
+    usedLabels_.insert(line.group);
+    return true;
 }
 
-void CardBuilder::OnPhoto(const ContentLine& line, const std::u16string&) {
+bool CardBuilder::OnLabelledName(const ContentLine& line, const std::u16string& text) {
+    const std::string label = LabelOf(line);
+    bool placed = false;
+    if (label == "child") placed = Append(&F::children, Text(text), u", ");
+    for (const auto& kind : kNameLabels) {
+        if (label == kind.type) placed = !Text(text).empty() && PlaceSingle(kind.field, Text(text));
+    }
+    if (placed) usedLabels_.insert(line.group);
+    return placed;
+}
+
+// A related person by name; one given by a URI is kept as the card's line.
+bool CardBuilder::OnRelated(const ContentLine& line, const std::u16string& text) {
+    const std::string* value = line.Parameter("VALUE");
+    if ((value != nullptr && EqualNoCase(*value, "uri")) || LooksLikeUri(Text(text))) return false;
+    if (line.HasType("spouse")) return OnFirst(&F::spouse, Text(text));
+    if (line.HasType("child")) return Append(&F::children, Text(text), u", ");
+    return false;
+}
+
+bool CardBuilder::OnPhoto(const ContentLine& line, const std::u16string&) {
     std::string_view value = line.value;
     std::optional<std::string> bytes;
     if (value.size() >= 5 && EqualNoCase(value.substr(0, 5), "data:")) {
         const std::size_t comma = value.find(',');
-        const std::string_view header = value.substr(0, comma);
+        std::string_view header = value.substr(0, comma);
+        if (header.ends_with('\\')) header.remove_suffix(1);  // "base64\," with its comma escaped
         if (comma == std::string_view::npos || header.size() < 7 ||
             !EqualNoCase(header.substr(header.size() - 7), ";base64")) {
-            return Skip(line, "only base64 data pictures are read");
+            return false;
         }
         bytes = DecodeBase64(value.substr(comma + 1));
     } else if (const std::string* encoding = line.Parameter("ENCODING");
                encoding != nullptr && (EqualNoCase(*encoding, "B") || EqualNoCase(*encoding, "BASE64"))) {
         bytes = DecodeBase64(value);
     } else {
-        return Skip(line, "a picture given by reference is not fetched");
+        return false;  // a picture given by reference is not fetched
     }
     if (!bytes) return Skip(line, "not valid base64");
-    if (bytes->empty()) return;
-    if (bytes->size() > kMaxImportedPictureBytes) return Skip(line, "picture larger than the store keeps");
-    if (!fields_.picture.empty()) return Skip(line, "the card has a picture already");
+    if (bytes->empty()) return true;
+    if (bytes->size() > kMaxImportedPictureBytes || !fields_.picture.empty()) return false;
     fields_.picture.assign(bytes->begin(), bytes->end());
+    return true;
 }
 
-void CardBuilder::OnVersion(const ContentLine& line, const std::u16string& text) {
+bool CardBuilder::OnVersion(const ContentLine& line, const std::u16string& text) {
     if (text != u"2.1" && text != u"3.0" && text != u"4.0") {
         report_.Add(line.line,
                     "VERSION " + ToUtf8(text.substr(0, 20)) + " is not 2.1, 3.0 or 4.0; read as 3.0");
     }
+    return true;
 }
 
-std::optional<ContactFields> CardBuilder::Finish() {
-    if (!hasName_ && fields_.firstName.empty() && fields_.lastName.empty()) {
-        if (formattedName_.size() <= kMaxImportedTextLength) {
-            fields_.firstName = formattedName_;
-        } else {
-            report_.Add(formattedNameLine_, "FN skipped: value longer than the store keeps");
-        }
-    }
-    if (fields_ == ContactFields{}) {
-        report_.Add(line_, "card skipped: it holds nothing the contact store keeps");
-        return std::nullopt;
-    }
-    return std::move(fields_);
+bool VCardReader::FinishCard(ParsedCard& card) {
+    CardBuilder builder(cardLine_, report_, decoding_);
+    auto fields = builder.Build(card_);
+    card_.clear();
+    inCard_ = false;
+    implicit_ = false;
+    depth_ = 0;
+    if (!fields) return false;
+    card.line = cardLine_;
+    card.fields = std::move(*fields);
+    return true;
 }
 
-}  // namespace
+void VCardReader::BeginCard(int line, bool implicit) {
+    inCard_ = true;
+    implicit_ = implicit;
+    cardLine_ = line;
+    ++cardsRead_;
+}
 
-std::vector<ParsedCard> ParseVCardsWithLines(std::string_view bytes, ImportReport& report) {
-    std::vector<ParsedCard> cards;
-    std::optional<CardBuilder> card;
-    int cardLine = 0;
-    bool reportedStray = false;
-    for (const auto& line : ReadContentLines(bytes, report)) {
+bool VCardReader::Next(ParsedCard& card) {
+    ContentLine line;
+    while (lines_.Next(line)) {
         const bool isBegin = line.name == "BEGIN" && EqualNoCase(line.value, "VCARD");
         const bool isEnd = line.name == "END" && EqualNoCase(line.value, "VCARD");
-        if (isBegin) {
-            if (card)
-                report.Add(cardLine, "card skipped: a new card begins at line " + std::to_string(line.line) +
-                                         " before it ends");
-            card.emplace(line.line, report);
-            cardLine = line.line;
-            reportedStray = false;
-        } else if (isEnd) {
-            if (!card) {
-                report.Add(line.line, "END without BEGIN; ignored");
+        if (implicit_ && (isBegin || isEnd)) {
+            // Lines before any BEGIN:VCARD were read as a card; it ends here.
+            const bool finished = FinishCard(card);
+            if (isBegin) BeginCard(line.line, false);
+            if (finished) return true;
+            continue;
+        }
+        if (!inCard_) {
+            if (isEnd) {
+                report_.Add(line.line, "END without BEGIN; ignored");
                 continue;
             }
-            if (auto fields = card->Finish()) cards.push_back({cardLine, std::move(*fields)});
-            card.reset();
-            reportedStray = false;
-        } else if (card) {
-            card->Apply(line);
-        } else if (!reportedStray) {
-            report.Add(line.line, "text outside a card; ignored up to the next BEGIN:VCARD");
-            reportedStray = true;
+            if (isBegin) {
+                BeginCard(line.line, false);
+                continue;
+            }
+            report_.Add(line.line,
+                        "no BEGIN:VCARD before this line; the lines up to the next card are read as one");
+            BeginCard(line.line, true);
+        } else if (isBegin && depth_ == 0 && (card_.empty() || card_.back().name != "AGENT")) {
+            // A card cut short by the next one: what was read of it is kept.
+            report_.Add(cardLine_, "a new card begins at line " + std::to_string(line.line) +
+                                       " before this one ends; what was read is kept");
+            const bool finished = FinishCard(card);
+            BeginCard(line.line, false);
+            if (finished) return true;
+            continue;
+        } else if (isBegin) {
+            // A card inside a card (2.1's AGENT): its lines stay with the outer card, as read.
+            if (depth_++ == 0)
+                report_.Add(line.line, "a card begins inside the card of line " + std::to_string(cardLine_) +
+                                           "; its lines are kept with that card");
+        } else if (isEnd) {
+            if (depth_ == 0) {
+                if (FinishCard(card)) return true;
+                continue;
+            }
+            --depth_;
+            line.nested = true;
         }
+        line.nested = line.nested || depth_ > 0;
+        card_.push_back(std::move(line));
     }
-    if (card) report.Add(cardLine, "card skipped: the input ends before its END:VCARD");
+    if (inCard_ && lines_.Done()) {
+        if (!implicit_)
+            report_.Add(cardLine_, "the input ends before this card's END:VCARD; what was read is kept");
+        if (FinishCard(card)) return true;
+    }
+    return false;
+}
+
+std::vector<ParsedCard> ParseVCardsWithLines(std::string_view bytes, ImportReport& report,
+                                             const TextDecoding& decoding) {
+    VCardReader reader(report, decoding);
+    reader.Feed(bytes);
+    reader.Close();
+    std::vector<ParsedCard> cards;
+    ParsedCard card;
+    while (reader.Next(card)) cards.push_back(std::move(card));
     return cards;
 }
 
-std::vector<ContactFields> ParseVCards(std::string_view bytes, ImportReport& report) {
+std::vector<ContactFields> ParseVCards(std::string_view bytes, ImportReport& report,
+                                       const TextDecoding& decoding) {
     std::vector<ContactFields> contacts;
-    for (auto& card : ParseVCardsWithLines(bytes, report)) contacts.push_back(std::move(card.fields));
+    for (auto& card : ParseVCardsWithLines(bytes, report, decoding))
+        contacts.push_back(std::move(card.fields));
     return contacts;
 }

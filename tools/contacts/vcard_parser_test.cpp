@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+
 #include "platform/base/wide.h"
 #include "tools/contacts/vcard_lines.h"
 #include "tools/contacts/vcard_writer.h"
@@ -137,6 +140,145 @@ TEST(VCardParserTest, fields_land_where_the_phone_keeps_them) {
     }
 }
 
+std::string Fixture(const std::string& name) {
+    std::ifstream in(std::string(std::getenv("JVK_SOURCE_DIR")) + "/tools/contacts/fixtures/" + name,
+                     std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// The shapes other programs' exports take, each in a fixture of ours: every card arrives whole, what has
+// no field is kept as the card's lines, and an export of what was read reads back the same.
+TEST(VCardParserTest, the_shapes_of_other_programs_exports_arrive_whole) {
+    struct Case {
+        const char* file;
+        std::size_t cards;
+        std::size_t card;  // the one compared
+        ContactFields expected;
+        const char* reported;  // words of the one report expected, or null for none
+        const char* charset = "";
+    };
+    auto fields = [](auto fill) {
+        ContactFields f;
+        fill(f);
+        return f;
+    };
+    std::vector<BYTE> photo;
+    for (int i = 0; i < 20 * 256; ++i) photo.push_back(static_cast<BYTE>(i));
+    const Case cases[] = {
+        {"name_parts.vcf", 1, 0, fields([](ContactFields& f) {
+             f.lastName = u"Gump", f.firstName = u"Forrest", f.middleName = u"Hoge";
+             f.namePrefix = u"Pos", f.nameSuffix = u"Tao";
+         }),
+         nullptr},
+        {"empty_name_with_fn.vcf", 1, 0,
+         fields([](ContactFields& f) { f.firstName = u"Kim Ode", f.mobilePhone = u"+1 555 0101"; }), nullptr},
+        {"several_org_and_title.vcf", 1, 0, fields([](ContactFields& f) {
+             f.lastName = u"Lund", f.firstName = u"Bo", f.companyName = u"First Works",
+             f.department = u"Sales";
+             f.jobTitle = u"Buyer", f.cardLines = "ORG:Second Works\r\nTITLE:Chair\r\n";
+         }),
+         nullptr},
+        {"cr_cr_lf.vcf", 1, 0, fields([&](ContactFields& f) {
+             f.lastName = u"Ito", f.firstName = u"Aki", f.notes = u"first part and the rest",
+             f.picture = photo;
+         }),
+         nullptr},
+        {"phone_kinds.vcf", 1, 0, fields([](ContactFields& f) {
+             f.lastName = u"Sato", f.firstName = u"Ken", f.homePhone = u"6", f.home2Phone = u"7";
+             f.businessPhone = u"5";
+             f.cardLines =
+                 "TEL;TYPE=X-NEC-PHS:1\r\nTEL;TYPE=MODEM:2\r\nTEL;TYPE=ISDN:3\r\nTEL;TYPE=VIDEO:4\r\n";
+         }),
+         nullptr},
+        {"type_lists_without_type.vcf", 1, 0, fields([](ContactFields& f) {
+             f.lastName = u"Berg", f.firstName = u"Ola", f.businessFax = u"1", f.businessPhone = u"2";
+         }),
+         nullptr},
+        {"group_labels.vcf", 1, 0, fields([](ContactFields& f) {
+             f.lastName = u"Hale", f.firstName = u"Dee", f.assistantPhone = u"3";
+             f.anniversary = ContactDate{2001, 2, 3}, f.spouse = u"Pat", f.children = u"Rue";
+             f.managerName = u"Max", f.assistantName = u"Vi";
+             f.cardLines = "item8.X-ABRELATEDNAMES:Jo\r\nitem8.X-ABLabel:_$!<Friend>!$_\r\n";
+         }),
+         nullptr},
+        {"messaging_properties.vcf", 1, 0, fields([](ContactFields& f) {
+             f.lastName = u"Nye", f.firstName = u"Al", f.im1 = u"al@im.example",
+             f.im2 = u"sip:al@voip.example";
+         }),
+         nullptr},
+        {"data_uri_escaped_comma.vcf", 1, 0, fields([](ContactFields& f) {
+             f.lastName = u"Roe", f.firstName = u"Cy", f.picture = {0x89, 'P', 'N', 'G'};
+         }),
+         nullptr},
+        {"cut_card.vcf", 1, 0, fields([](ContactFields& f) {
+             f.lastName = u"Cut", f.firstName = u"Short", f.email1 = u"cut@example.com";
+         }),
+         "ends before this card's END:VCARD"},
+        {"no_begin.vcf", 1, 0, fields([](ContactFields& f) {
+             f.lastName = u"Loose", f.firstName = u"Lee", f.email1 = u"lee@example.com";
+         }),
+         "no BEGIN:VCARD"},
+        {"nested_card.vcf", 1, 0, fields([](ContactFields& f) {
+             f.lastName = u"Outer", f.firstName = u"Olga", f.mobilePhone = u"1";
+             f.cardLines = "AGENT:\r\nBEGIN:VCARD\r\nVERSION:2.1\r\nN:Inner;Ivo\r\nTEL:9\r\nEND:VCARD\r\n";
+         }),
+         "a card begins inside the card"},
+        {"taken_field.vcf", 1, 0, fields([](ContactFields& f) {
+             f.lastName = u"Moe", f.firstName = u"Jan", f.mobilePhone = u"1", f.homePhone = u"2";
+         }),
+         nullptr},
+        {"related_uri.vcf", 1, 0, fields([](ContactFields& f) {
+             f.lastName = u"Ash", f.firstName = u"Kai", f.children = u"Ren";
+             f.cardLines = "RELATED;TYPE=spouse:urn:uuid:03a0e51f-d1aa-4385-8a53-e29025acd8af\r\n";
+         }),
+         nullptr},
+        {"joined_without_break.vcf", 2, 1,
+         fields([](ContactFields& f) { f.lastName = u"Two", f.firstName = u"B"; }), nullptr},
+        {"latin1_without_charset.vcf", 1, 0,
+         fields([](ContactFields& f) { f.lastName = u"Ren\u00e9e", f.firstName = u"Ana"; }), nullptr,
+         "ISO-8859-1"},
+        {"latin1_without_charset.vcf", 1, 0,
+         fields([](ContactFields& f) { f.lastName = u"Ren\u99a5", f.firstName = u"Ana"; }),
+         "read as Shift_JIS; if it reads wrong, import again with --charset"},
+        {"unknown_properties.vcf", 1, 0, fields([](ContactFields& f) {
+             f.lastName = u"Kaur", f.firstName = u"Mia";
+             f.email1 = u"1@example.com", f.email2 = u"2@example.com", f.email3 = u"3@example.com";
+             f.webPage = u"http://one.example";
+             f.cardLines =
+                 "UID:urn:uuid:7f0c\r\nX-FOO;X-BAR=1:vendor value\r\nEMAIL:4@example.com\r\n"
+                 "BDAY:--0229\r\nURL:http://two.example\r\n";
+         }),
+         nullptr},
+        {"category_escaped_space.vcf", 1, 0,
+         fields([](ContactFields& f) { f.lastName = u"Orr", f.firstName = u"Ty", f.categories = u"A, B"; }),
+         nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        ImportReport report;
+        TextDecoding decoding;
+        decoding.charset = c.charset;
+        const auto contacts = ParseVCards(Fixture(c.file), report, decoding);
+        ASSERT_EQ(contacts.size(), c.cards);
+        const ContactFields& got = contacts[c.card];
+        EXPECT_TRUE(got == c.expected)
+            << ToUtf8(got.lastName) << "|" << ToUtf8(got.firstName) << "|" << got.cardLines;
+        if (c.reported == nullptr) {
+            for (const auto& p : report.problems) ADD_FAILURE() << p.line << ": " << p.message;
+        } else {
+            EXPECT_EQ(report.problems.size(), 1u);
+            for (const auto& p : report.problems)
+                EXPECT_NE(p.message.find(c.reported), std::string::npos) << p.message;
+        }
+        for (const auto& contact : contacts) {
+            ImportReport again;
+            const auto back = ParseVCards(WriteVCard(contact), again, decoding);
+            ASSERT_EQ(back.size(), 1u);
+            EXPECT_TRUE(back[0] == contact) << WriteVCard(contact);
+        }
+    }
+}
+
 TEST(VCardParserTest, pictures_of_every_version_decode) {
     ImportReport report;
     const auto contacts = ParseVCards(Card("3.0", "N:B;;;;\r\nPHOTO;ENCODING=b;TYPE=PNG:iVBORw==\r\n") +
@@ -158,7 +300,7 @@ TEST(VCardParserTest, hostile_input_is_reported_by_line_and_the_next_card_still_
         "no colon here\r\n"                                 // 12
         "X-UNHEARD-OF:1\r\n"                                // 13
         "END:VCARD\r\n"                                     // 14
-        "BEGIN:VCARD\r\nPRODID:x\r\nEND:VCARD\r\n"          // 15-17
+        "BEGIN:VCARD\r\nVERSION:3.0\r\nEND:VCARD\r\n"       // 15-17
         "BEGIN:VCARD\r\nN:Cut;Short;;;\r\n"                 // 18-19
         "BEGIN:VCARD\r\nN:" +
         std::string(kMaxContentLineBytes + 10, 'x') +
@@ -166,27 +308,33 @@ TEST(VCardParserTest, hostile_input_is_reported_by_line_and_the_next_card_still_
         "BEGIN:VCARD\r\nN:Truncated;";     // 24
     ImportReport report;
     const auto cards = ParseVCardsWithLines(input, report);
-    ASSERT_EQ(cards.size(), 2u);
-    EXPECT_EQ(cards[0].line, 2);
-    EXPECT_EQ(cards[0].fields.lastName, u"Bad");
-    EXPECT_TRUE(cards[0].fields.picture.empty());
-    EXPECT_EQ(cards[0].fields.email3, u"3");
-    EXPECT_EQ(cards[1].line, 20);
-    EXPECT_EQ(cards[1].fields.email1, u"ok@x");
-    EXPECT_TRUE(Reports(report, 1, "outside a card"));
+    ASSERT_EQ(cards.size(), 5u);
+    EXPECT_EQ(cards[0].line, 1);
+    EXPECT_EQ(cards[0].fields.cardLines, "garbage: before\r\n");
+    EXPECT_EQ(cards[1].line, 2);
+    EXPECT_EQ(cards[1].fields.lastName, u"Bad");
+    EXPECT_TRUE(cards[1].fields.picture.empty());
+    EXPECT_EQ(cards[1].fields.email3, u"3");
+    EXPECT_EQ(cards[1].fields.cardLines,
+              "N;CHARSET=NO-SUCH-SET:x\r\nEMAIL:4\r\nBDAY:--0229\r\nX-UNHEARD-OF:1\r\n");
+    EXPECT_EQ(cards[2].line, 18);
+    EXPECT_EQ(cards[2].fields.lastName, u"Cut");
+    EXPECT_EQ(cards[3].line, 20);
+    EXPECT_EQ(cards[3].fields.email1, u"ok@x");
+    EXPECT_EQ(cards[4].line, 24);
+    EXPECT_EQ(cards[4].fields.lastName, u"Truncated");
+    EXPECT_TRUE(Reports(report, 1, "no BEGIN:VCARD"));
     EXPECT_TRUE(Reports(report, 5, "PHOTO skipped: not valid base64"));
     EXPECT_TRUE(Reports(report, 6, "CHARSET"));
-    EXPECT_TRUE(Reports(report, 10, "EMAIL skipped"));
-    EXPECT_TRUE(Reports(report, 11, "BDAY skipped"));
     EXPECT_TRUE(Reports(report, 12, "no colon"));
-    EXPECT_TRUE(Reports(report, 13, "X-UNHEARD-OF skipped"));
     EXPECT_TRUE(Reports(report, 15, "holds nothing"));
     EXPECT_TRUE(Reports(report, 18, "a new card begins at line 20"));
     EXPECT_TRUE(Reports(report, 21, "line longer than"));
-    EXPECT_TRUE(Reports(report, 24, "ends before its END:VCARD"));
+    EXPECT_TRUE(Reports(report, 24, "ends before this card's END:VCARD"));
+    EXPECT_EQ(report.problems.size(), 8u);
 }
 
-TEST(VCardParserTest, values_joined_past_the_stores_limit_are_reported_and_the_rest_kept) {
+TEST(VCardParserTest, values_joined_past_the_stores_limit_are_kept_as_lines) {
     const std::string half(kMaxImportedTextLength / 2 + 1, 'x');
     const std::string input = Card("3.0",
                                    "N:Long;;;;\r\n"  // 3
@@ -214,16 +362,16 @@ TEST(VCardParserTest, values_joined_past_the_stores_limit_are_reported_and_the_r
     EXPECT_EQ(cards[0].fields.notes, kept);
     EXPECT_EQ(cards[0].fields.categories, kept + u", b");
     EXPECT_EQ(cards[0].fields.children, kept);
-    for (const int line : {5, 7, 9})
-        EXPECT_TRUE(Reports(report, line, "longer than the store keeps")) << line;
-    EXPECT_EQ(report.problems.size(), 3u);
+    EXPECT_EQ(cards[0].fields.cardLines,
+              "NOTE:" + half + "\r\nCATEGORIES:" + half + ",c\r\nX-CHILDREN:" + half + "\r\n");
+    EXPECT_TRUE(report.problems.empty());
 
     ImportReport formatted;
-    const auto named = ParseVCards(
-        Card("3.0", "FN:" + std::string(kMaxImportedTextLength + 1, 'f') + "\r\nEMAIL:a@x\r\n"), formatted);
+    const std::string longName(kMaxImportedTextLength + 1, 'f');
+    const auto named = ParseVCards(Card("3.0", "FN:" + longName + "\r\nEMAIL:a@x\r\n"), formatted);
     ASSERT_EQ(named.size(), 1u);
     EXPECT_TRUE(named[0].firstName.empty());
-    EXPECT_TRUE(Reports(formatted, 3, "FN skipped"));
+    EXPECT_EQ(named[0].cardLines, "FN:" + longName + "\r\n");
 }
 
 TEST(VCardParserTest, a_name_part_of_many_soft_breaks_is_read_in_one_pass) {

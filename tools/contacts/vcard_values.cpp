@@ -5,7 +5,9 @@
 #include "platform/store/contact_properties.h"
 #include "tools/contacts/text_encoding.h"
 
-std::optional<std::u16string> DecodedText(const ContentLine& line, std::string* why) {
+std::optional<std::u16string> DecodedText(const ContentLine& line, const TextDecoding& decoding,
+                                          bool version21, std::string* why, bool* byFallback) {
+    *byFallback = false;
     std::string bytes = line.value;
     if (const std::string* encoding = line.Parameter("ENCODING")) {
         if (EqualNoCase(*encoding, "QUOTED-PRINTABLE")) {
@@ -27,9 +29,16 @@ std::optional<std::u16string> DecodedText(const ContentLine& line, std::string* 
         if (!text) *why = "not valid text in CHARSET " + charset->substr(0, 40);
         return text;
     }
-    if (auto text = DecodeUtf8(bytes)) return text;
-    if (auto text = DecodeCharset(bytes, "Shift_JIS")) return text;
-    *why = "not UTF-8 text and no CHARSET named";
+    const bool given = !decoding.charset.empty();
+    if (!(given && version21)) {
+        if (auto text = DecodeUtf8(bytes)) return text;
+    }
+    const std::string& charset = given ? decoding.charset : decoding.fallbackCharset;
+    if (auto text = DecodeCharset(bytes, charset)) {
+        *byFallback = !given;
+        return text;
+    }
+    *why = "not UTF-8 text, nor " + charset.substr(0, 40);
     return std::nullopt;
 }
 
@@ -94,8 +103,10 @@ std::vector<std::u16string> CategoryNames(std::u16string_view text, std::string_
         text, u",;", breaks,
         [&](std::u16string_view piece, bool plainSpace) {
             if (piece == u",") return end();  // an escaped comma too: the store's list cannot hold one
+            // Leading spaces, escaped ones too: the store's list cannot hold them at a name's start.
+            if (name.empty() && piece == u" ") return;
             if (plainSpace) {
-                if (!name.empty()) ++spaces;
+                ++spaces;
                 return;
             }
             name.append(spaces, u' ');
@@ -130,4 +141,40 @@ std::optional<ContactDate> ParseDate(std::u16string_view text) {
 
 bool HasTelScheme(std::u16string_view number) {
     return number.size() > 4 && WideEqualNoCase(number.substr(0, 4), u"tel:");
+}
+
+namespace {
+
+// Han, kana and Hangul, where a name is read family name first.
+bool IsEastAsian(std::u16string_view text) {
+    for (const char16_t c : text) {
+        if ((c >= 0x1100 && c <= 0x11FF) || (c >= 0x3040 && c <= 0x30FF) || (c >= 0x3130 && c <= 0x318F) ||
+            (c >= 0x3400 && c <= 0x4DBF) || (c >= 0x4E00 && c <= 0x9FFF) || (c >= 0xAC00 && c <= 0xD7AF) ||
+            (c >= 0xF900 && c <= 0xFAFF) || (c >= 0xFF66 && c <= 0xFF9F) || (c >= 0xD840 && c <= 0xD87F)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void AddWord(std::u16string& name, std::u16string_view word) {
+    if (word.empty()) return;
+    if (!name.empty()) name += u' ';
+    name += word;
+}
+
+}  // namespace
+
+std::u16string FormattedName(const ContactFields& f) {
+    std::u16string name;
+    if (IsEastAsian(f.lastName) || IsEastAsian(f.firstName)) {
+        for (const auto* word : {&f.namePrefix, &f.lastName, &f.middleName, &f.firstName, &f.nameSuffix})
+            AddWord(name, *word);
+    } else {
+        for (const auto* word : {&f.namePrefix, &f.firstName, &f.middleName, &f.lastName, &f.nameSuffix})
+            AddWord(name, *word);
+    }
+    if (name.empty()) name = f.companyName;
+    if (name.empty()) name = f.email1;
+    return name;
 }

@@ -113,20 +113,23 @@ const char* PictureType(const std::vector<BYTE>& bytes) {
     return nullptr;
 }
 
-std::u16string DisplayName(const ContactFields& f) {
-    std::u16string name = f.firstName;
-    if (!f.lastName.empty()) name += (name.empty() ? u"" : u" ") + f.lastName;
-    if (name.empty()) name = f.companyName;
-    if (name.empty()) name = f.email1;
-    return name;
-}
-
 }  // namespace
 
 std::string WriteVCard(const ContactFields& f) {
     std::string card = "BEGIN:VCARD\r\nVERSION:3.0\r\n";
-    AddProperty(card, "N", Value().Add(f.lastName).Raw(";").Add(f.firstName).Raw(";;;"));
-    AddProperty(card, "FN", Value().Add(DisplayName(f)));
+    AddProperty(card, "N",
+                Value()
+                    .Add(f.lastName)
+                    .Raw(";")
+                    .Add(f.firstName)
+                    .Raw(";")
+                    .Add(f.middleName)
+                    .Raw(";")
+                    .Add(f.namePrefix)
+                    .Raw(";")
+                    .Add(f.nameSuffix));
+    AddProperty(card, "FN", Value().Add(FormattedName(f)));
+    AddText(card, "NICKNAME", f.nickname);
     if (!f.companyName.empty() || !f.department.empty()) {
         Value organisation;
         organisation.Add(f.companyName);
@@ -207,6 +210,8 @@ std::string WriteVCard(const ContactFields& f) {
         AddLine(card, std::string("PHOTO;ENCODING=b") +
                           (type != nullptr ? std::string(";TYPE=") + type : "") + ":" + EncodeBase64(bytes));
     }
+    // As read, and unfolded: a kept quoted-printable line could end a folded piece in a soft break.
+    card += f.cardLines;
     card += "END:VCARD\r\n";
     return card;
 }
