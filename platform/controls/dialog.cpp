@@ -207,12 +207,16 @@ void SetDialogFocusControl(HWND dialog, HWND control) {
     if (DialogState* state = States().Find(dialog)) state->lastFocus = control;
 }
 
-INT_PTR RunModalDialog(HWND dialog, HWND owner) {
+INT_PTR RunModalDialog(HWND dialog, HWND owner, bool keyboard) {
     DialogState* state = States().Find(dialog);
     std::shared_ptr<ModalEnd> end = state && state->modal ? state->modal : std::make_shared<ModalEnd>();
     if (state) state->modal = end;
+    std::function<bool(MSG*)> navigation;
+    if (keyboard) navigation = [dialog](MSG* message) { return IsDialogMessageW(dialog, message) != FALSE; };
     // A dialog ended while it was being made is never shown.
-    if (!end->ended) RunModalWindow(dialog, ModalOwnerOf(owner), [end] { return end->ended; });
+    if (!end->ended)
+        RunModalWindow(
+            dialog, ModalOwnerOf(owner), [end] { return end->ended; }, navigation);
     if (IsWindow(dialog)) DestroyWindow(dialog);
     return end->ended ? end->result : IDCANCEL;
 }
@@ -222,7 +226,8 @@ HWND ModalOwnerOf(HWND window) {
     return window;
 }
 
-void RunModalWindow(HWND window, HWND owner, const std::function<bool()>& finished) {
+void RunModalWindow(HWND window, HWND owner, const std::function<bool()>& finished,
+                    const std::function<bool(MSG*)>& preTranslate) {
     const bool disabledOwner = owner && IsWindowEnabled(owner);
     if (disabledOwner) EnableWindow(owner, FALSE);
     ShowWindow(window, SW_SHOW);
@@ -231,7 +236,7 @@ void RunModalWindow(HWND window, HWND owner, const std::function<bool()>& finish
         SetFocus(state->lastFocus);
     }
     UpdateWindow(window);
-    RunModalLoop(window, finished);
+    RunModalLoop(window, finished, preTranslate);
     if (disabledOwner && IsWindow(owner)) EnableWindow(owner, TRUE);
 }
 

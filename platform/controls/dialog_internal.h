@@ -36,15 +36,17 @@ HWND CreateDialogWindow(LPCWSTR caption, DWORD style, DWORD exStyle, const RECT&
 void SetDialogFocusControl(HWND dialog, HWND control);
 // Runs a dialog modally over `owner` until EndDialog, destroys it and returns the EndDialog result
 // (IDCANCEL when it went away otherwise). A dialog made with DialogMode::Modal that was ended while it was
-// made is destroyed without being shown.
-INT_PTR RunModalDialog(HWND dialog, HWND owner);
+// made is destroyed without being shown. With `keyboard`, its messages go through IsDialogMessageW first
+// (Tab, Return, Escape).
+INT_PTR RunModalDialog(HWND dialog, HWND owner, bool keyboard = false);
 
 // The window that owns modal windows on behalf of `window`: its top-level window (a child cannot own).
 HWND ModalOwnerOf(HWND window);
 // Runs a modal loop for `window` over `owner`: the owner is disabled, the window shown and brought to the
 // front, the loop runs until `finished` or the window's end, and the owner is enabled again (before the
 // caller destroys the window, so that the owner gets the activation back).
-void RunModalWindow(HWND window, HWND owner, const std::function<bool()>& finished);
+void RunModalWindow(HWND window, HWND owner, const std::function<bool()>& finished,
+                    const std::function<bool(MSG*)>& preTranslate = nullptr);
 
 // Dialog state for those who build on dialogs.
 bool IsDialog(HWND window);

@@ -337,7 +337,8 @@ INT_PTR PropertySheetW(const PROPSHEETHEADERW* header) {
     if (!ShowPage(sheet, state, start)) ShowPage(sheet, state, 0);
     if (callback) header->pfnCallback(sheet, PSCB_INITIALIZED, 0);
     if (state.current >= 0) SetDialogFocusControl(sheet, GetFocus());
-    const INT_PTR result = RunModalDialog(sheet, owner);
+    // Return in a page confirms the sheet and Escape cancels it, as the phone's keys do.
+    const INT_PTR result = RunModalDialog(sheet, owner, true);
     for (SheetPage& page : state.pages) {
         PROPSHEETPAGEW& record = page.record->page;
         if ((record.dwFlags & PSP_USECALLBACK) && record.pfnCallback)
