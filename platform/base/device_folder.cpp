@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <csignal>
 #include <cstdlib>
 #include <mutex>
 
@@ -124,6 +125,8 @@ void SetDeviceFolder(const std::string& hostPath) {
 }
 
 bool OpenDeviceFolder(const std::string& hostPath, DeviceFolderUse use, std::string& problem) {
+    // Past the host's file-size limit a write then fails, and the program says so, instead of dying.
+    std::signal(SIGXFSZ, SIG_IGN);
     std::string folder;
     {
         FolderState& state = State();

@@ -25,7 +25,8 @@ enum class DeviceFolderUse {
 // Names the device folder (empty: the default one) and checks that it can serve `use`. On failure answers
 // false with `problem` saying which folder and why ("device folder /x: not a folder"); the folder stays
 // named, but nothing is created in it. A folder holds a device when it has contacts.db, registry.reg or
-// files/; files/ must be a folder of its own, never a link.
+// files/; files/ must be a folder of its own, never a link. From then on a write past the host's file-size
+// limit (ulimit -f) fails with an error the program reports, instead of killing it with SIGXFSZ.
 bool OpenDeviceFolder(const std::string& hostPath, DeviceFolderUse use, std::string& problem);
 // The device folder: set, or $XDG_DATA_HOME/jvk/device, or $HOME/.local/share/jvk/device.
 const std::string& DeviceFolder();

@@ -3,6 +3,7 @@
 #include "platform/base/events.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -99,16 +100,23 @@ std::string Event::Json() const {
 bool Event::Write() {
     std::string line = Json() + "\n";
     std::string path = DeviceFolderFile("events.jsonl");
-    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0644));
-    ssize_t written = -1;
-    if (fd.Valid()) {
+    // Never waits on a pipe or device put in the log's place: only a regular file takes events.
+    UniqueFd fd(
+        ::open(path.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC | O_NOFOLLOW | O_NONBLOCK, 0644));
+    std::string failure;
+    struct stat info;
+    if (!fd.Valid()) {
+        failure = ErrnoText(errno);
+    } else if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        failure = "not a regular file";
+    } else {
+        ssize_t written;
         do written = ::write(fd.Get(), line.data(), line.size());
         while (written < 0 && errno == EINTR);
+        if (written == static_cast<ssize_t>(line.size())) return true;
+        failure = written < 0 ? ErrnoText(errno) : "short write";
     }
-    if (written == static_cast<ssize_t>(line.size())) return true;
-    if (!failureReported.exchange(true)) {
-        std::fprintf(stderr, "jvk: cannot append to %s: %s\n", path.c_str(),
-                     written < 0 ? ErrnoText(errno).c_str() : "short write");
-    }
+    if (!failureReported.exchange(true))
+        std::fprintf(stderr, "jvk: cannot append to %s: %s\n", path.c_str(), failure.c_str());
     return false;
 }

@@ -23,6 +23,16 @@ std::vector<std::u16string> ReadDialer() {
     return QueryRegistryStrings(key.Get(), u"Dialer").value_or(std::vector<std::u16string>{});
 }
 
+constexpr const char* kEndOfOptions = "--";
+
+// An argument that begins with the number reads as an option to the dialler when the number begins with
+// "-"; the options end before it.
+void AddArgument(std::vector<std::string>& arguments, const std::u16string& argument, bool beginsWithNumber,
+                 std::u16string_view number) {
+    if (beginsWithNumber && !number.empty() && number.front() == u'-') arguments.push_back(kEndOfOptions);
+    arguments.push_back(ToUtf8(argument));
+}
+
 // Every "%1" becomes the number; without any, the number is added as the last argument. Either way the
 // number stays inside one argument.
 std::vector<std::string> DialerArguments(const std::vector<std::u16string>& dialer,
@@ -39,9 +49,9 @@ std::vector<std::string> DialerArguments(const std::vector<std::u16string>& dial
             placed = true;
         }
         argument.append(part, from);
-        arguments.push_back(ToUtf8(argument));
+        AddArgument(arguments, argument, part.starts_with(kNumberPlaceholder), number);
     }
-    if (!placed) arguments.push_back(ToUtf8(number));
+    if (!placed) AddArgument(arguments, std::u16string(number), true, number);
     return arguments;
 }
 

@@ -3,6 +3,8 @@
 // Every request is written to the device's event log. When the device registry names a host dialler
 // (HKEY_LOCAL_MACHINE\Software\Device\Phone, "Dialer": an argument vector in which "%1" stands for the
 // number), that program is also started with the number inside exactly one argument, without a shell.
+// A number that begins with "-" is preceded by "--" when it begins an argument, so the dialler never
+// takes it for an option.
 #pragma once
 
 #include "platform/base/types.h"
