@@ -20,7 +20,28 @@
 namespace gdi {
 namespace {
 
-// fonts-wine keeps its faces (Tahoma among them) in a folder fontconfig does not list.
+// What the device's searches need of fontconfig: the standard font folders and caches, fonts-wine's
+// folder (Tahoma among its faces, in a folder fontconfig does not list), the user's and the machine's
+// own settings, the system's refusal of bitmap-only faces, and its rules that mark a face bold or slanted
+// when the request was (which decide whether the device emboldens or slants glyphs itself). The system's
+// whole configuration, thirty files of rules that no search here depends on, took more to read than the
+// rest of a bare start.
+constexpr const char* kFontConfiguration = R"(<?xml version="1.0"?>
+<fontconfig>
+  <dir>/usr/share/fonts</dir>
+  <dir>/usr/local/share/fonts</dir>
+  <dir prefix="xdg">fonts</dir>
+  <dir>~/.fonts</dir>
+  <dir>/usr/share/wine/fonts</dir>
+  <cachedir>/var/cache/fontconfig</cachedir>
+  <cachedir prefix="xdg">fontconfig</cachedir>
+  <cachedir>~/.fontconfig</cachedir>
+  <include ignore_missing="yes">/etc/fonts/conf.d/50-user.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/51-local.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/70-no-bitmaps.conf</include>
+  <include ignore_missing="yes">/etc/fonts/conf.d/90-synthetic.conf</include>
+</fontconfig>
+)";
 constexpr const char* kExtraFontFolder = "/usr/share/wine/fonts";
 constexpr const char* kReplacementFamily = "DejaVu Sans";
 constexpr const char* kJapaneseFamily = "IPAGothic";
@@ -38,8 +59,7 @@ class Libraries {
 public:
     Libraries() {
         if (FT_Init_FreeType(&freeType_) != 0) freeType_ = nullptr;
-        config_ = FcInitLoadConfigAndFonts();
-        if (config_) FcConfigAppFontAddDir(config_, reinterpret_cast<const FcChar8*>(kExtraFontFolder));
+        config_ = LoadConfiguration();
     }
     ~Libraries() {
         if (config_) FcConfigDestroy(config_);
@@ -88,6 +108,21 @@ public:
     }
 
 private:
+    // The configuration above; the system's own, with fonts-wine's folder added, if that cannot be read.
+    static FcConfig* LoadConfiguration() {
+        if (FcConfig* config = FcConfigCreate()) {
+            if (FcConfigParseAndLoadFromMemory(config, reinterpret_cast<const FcChar8*>(kFontConfiguration),
+                                               FcFalse) &&
+                FcConfigBuildFonts(config)) {
+                return config;
+            }
+            FcConfigDestroy(config);
+        }
+        FcConfig* config = FcInitLoadConfigAndFonts();
+        if (config) FcConfigAppFontAddDir(config, reinterpret_cast<const FcChar8*>(kExtraFontFolder));
+        return config;
+    }
+
     FT_Library freeType_ = nullptr;
     FcConfig* config_ = nullptr;
 };
