@@ -1,9 +1,11 @@
 #include "platform/device/sdl_display.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -21,6 +23,62 @@
 #include "platform/window/window_state.h"
 
 namespace {
+
+// SDL is opened when the first window is, so a headless device, or one that only prints its usage, never
+// loads it and the libraries it brings.
+constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
+
+struct SdlCalls {
+    decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
+    decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+    decltype(&SDL_CreateWindow) CreateWindow = nullptr;
+    decltype(&SDL_CreateRenderer) CreateRenderer = nullptr;
+    decltype(&SDL_CreateTexture) CreateTexture = nullptr;
+    decltype(&SDL_StartTextInput) StartTextInput = nullptr;
+    decltype(&SDL_PollEvent) PollEvent = nullptr;
+    decltype(&SDL_SetClipboardText) SetClipboardText = nullptr;
+    decltype(&SDL_UpdateTexture) UpdateTexture = nullptr;
+    decltype(&SDL_RenderClear) RenderClear = nullptr;
+    decltype(&SDL_RenderCopy) RenderCopy = nullptr;
+    decltype(&SDL_RenderPresent) RenderPresent = nullptr;
+    decltype(&SDL_Delay) Delay = nullptr;
+    decltype(&SDL_DestroyTexture) DestroyTexture = nullptr;
+    decltype(&SDL_DestroyRenderer) DestroyRenderer = nullptr;
+    decltype(&SDL_DestroyWindow) DestroyWindow = nullptr;
+};
+SdlCalls sdl;
+void* sdlLibrary = nullptr;
+
+template <typename Function>
+bool Resolve(Function& function, const char* name) {
+    void* address = dlsym(sdlLibrary, name);
+    std::memcpy(&function, &address, sizeof function);
+    return function != nullptr;
+}
+
+// True once every call of the table is there; the library then stays loaded for the process.
+bool LoadSdl() {
+    if (sdlLibrary != nullptr) return true;
+    sdlLibrary = dlopen(kSdlLibrary, RTLD_NOW | RTLD_LOCAL);
+    if (sdlLibrary == nullptr) return false;
+    const bool complete =
+        Resolve(sdl.InitSubSystem, "SDL_InitSubSystem") && Resolve(sdl.QuitSubSystem, "SDL_QuitSubSystem") &&
+        Resolve(sdl.CreateWindow, "SDL_CreateWindow") && Resolve(sdl.CreateRenderer, "SDL_CreateRenderer") &&
+        Resolve(sdl.CreateTexture, "SDL_CreateTexture") &&
+        Resolve(sdl.StartTextInput, "SDL_StartTextInput") && Resolve(sdl.PollEvent, "SDL_PollEvent") &&
+        Resolve(sdl.SetClipboardText, "SDL_SetClipboardText") &&
+        Resolve(sdl.UpdateTexture, "SDL_UpdateTexture") && Resolve(sdl.RenderClear, "SDL_RenderClear") &&
+        Resolve(sdl.RenderCopy, "SDL_RenderCopy") && Resolve(sdl.RenderPresent, "SDL_RenderPresent") &&
+        Resolve(sdl.Delay, "SDL_Delay") && Resolve(sdl.DestroyTexture, "SDL_DestroyTexture") &&
+        Resolve(sdl.DestroyRenderer, "SDL_DestroyRenderer") &&
+        Resolve(sdl.DestroyWindow, "SDL_DestroyWindow");
+    if (!complete) {
+        dlclose(sdlLibrary);
+        sdlLibrary = nullptr;
+        sdl = {};
+    }
+    return complete;
+}
 
 std::thread displayThread;
 std::atomic<bool> stopDisplay{false};
@@ -98,21 +156,21 @@ bool CopyScreen(std::vector<std::uint32_t>& pixels, int& width, int& height) {
 }
 
 void DisplayLoop(int zoom, int width, int height) {
-    SDL_Window* window = SDL_CreateWindow("Jvk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * zoom,
+    SDL_Window* window = sdl.CreateWindow("Jvk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * zoom,
                                           height * zoom, 0);
-    SDL_Renderer* renderer = window ? SDL_CreateRenderer(window, -1, 0) : nullptr;
-    SDL_Texture* texture = renderer ? SDL_CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
+    SDL_Renderer* renderer = window ? sdl.CreateRenderer(window, -1, 0) : nullptr;
+    SDL_Texture* texture = renderer ? sdl.CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                         SDL_TEXTUREACCESS_STREAMING, width, height)
                                     : nullptr;
     displayOpened = texture != nullptr;
-    if (texture) SDL_StartTextInput();
+    if (texture) sdl.StartTextInput();
     unsigned long long shown = ~0ull;
     bool cursorShown = false;
     bool stylusDown = false;
     std::vector<std::uint32_t> pixels;
     while (texture && !stopDisplay) {
         SDL_Event event;
-        while (SDL_PollEvent(&event)) {
+        while (sdl.PollEvent(&event)) {
             switch (event.type) {
                 case SDL_QUIT: device::PowerOff(); break;
                 case SDL_MOUSEBUTTONDOWN:
@@ -140,7 +198,7 @@ void DisplayLoop(int zoom, int width, int height) {
             std::lock_guard<std::mutex> lock(clipboardMutex);
             clipboard.swap(pendingClipboard);
         }
-        if (clipboard) SDL_SetClipboardText(clipboard->c_str());
+        if (clipboard) sdl.SetClipboardText(clipboard->c_str());
         const unsigned long long generation = ScreenGeneration();
         const bool cursor = WaitCursorShown();
         int w = 0, h = 0;
@@ -148,24 +206,25 @@ void DisplayLoop(int zoom, int width, int height) {
             h == height) {
             shown = generation;
             cursorShown = cursor;
-            SDL_UpdateTexture(texture, nullptr, pixels.data(), width * 4);
-            SDL_RenderClear(renderer);
-            SDL_RenderCopy(renderer, texture, nullptr, nullptr);
-            SDL_RenderPresent(renderer);
+            sdl.UpdateTexture(texture, nullptr, pixels.data(), width * 4);
+            sdl.RenderClear(renderer);
+            sdl.RenderCopy(renderer, texture, nullptr, nullptr);
+            sdl.RenderPresent(renderer);
         }
-        SDL_Delay(15);
+        sdl.Delay(15);
     }
-    if (texture) SDL_DestroyTexture(texture);
-    if (renderer) SDL_DestroyRenderer(renderer);
-    if (window) SDL_DestroyWindow(window);
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    if (texture) sdl.DestroyTexture(texture);
+    if (renderer) sdl.DestroyRenderer(renderer);
+    if (window) sdl.DestroyWindow(window);
+    sdl.QuitSubSystem(SDL_INIT_VIDEO);
     displayDone = true;
 }
 
 }  // namespace
 
 bool StartSdlDisplay(int zoom) {
-    if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    if (!LoadSdl()) return false;
+    if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     stopDisplay = false;
     displayDone = false;
     displayOpened = false;
