@@ -1,0 +1,189 @@
+// Jvk's start as a user meets it, in whole processes, beside the plain reader (plain_reader.cpp) run in
+// turn on the same store: start to the first frame of the list with 4100 contacts without and with 1640
+// camera photos, a script run's end after its last command, and the start that only prints its usage.
+//
+// Each iteration runs the plain reader and then Jvk, so both see the same machine; the counters are
+// milliseconds of wall time, their ratio, and each process's peak memory in megabytes. Jvk runs headless
+// with a script that only settles: it ends once the loading dialog has gone and the list is drawn.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <string>
+#include <vector>
+
+#include "bench/startup/startup_store.h"
+
+extern char** environ;
+
+namespace {
+
+struct Run {
+    double milliseconds = 0;
+    double peakMegabytes = 0;
+    bool succeeded = false;
+};
+
+// Runs the program with its output thrown away.
+Run RunProcess(std::vector<std::string> arguments) {
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) argv.push_back(argument.data());
+    argv.push_back(nullptr);
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    Run run;
+    const auto start = std::chrono::steady_clock::now();
+    pid_t child = 0;
+    if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
+        int status = 0;
+        rusage usage{};
+        if (wait4(child, &status, 0, &usage) == child) {
+            run.milliseconds =
+                std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+            run.peakMegabytes = usage.ru_maxrss / 1024.0;
+            run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+        }
+    }
+    posix_spawn_file_actions_destroy(&actions);
+    return run;
+}
+
+// A folder for the run, its two devices and its scripts; removed at exit.
+struct Workspace {
+    std::string root;
+    std::string plainDevice;
+    std::string photoDevice;
+    std::string settleScript;
+    std::string dumpScript;
+    std::string dumpFile;
+
+    Workspace() {
+        const char* base = std::getenv("TMPDIR");
+        std::string pattern =
+            std::string(base != nullptr && base[0] != 0 ? base : "/tmp") + "/jvk-start-XXXXXX";
+        if (::mkdtemp(pattern.data()) == nullptr) return;
+        root = pattern;
+        plainDevice = root + "/plain";
+        photoDevice = root + "/photos";
+        ::mkdir(plainDevice.c_str(), 0700);
+        ::mkdir(photoDevice.c_str(), 0700);
+        if (!FillStartupStore(plainDevice + "/contacts.db", kStartupContacts, 0) ||
+            !FillStartupStore(photoDevice + "/contacts.db", kStartupContacts, kStartupPhotos)) {
+            root.clear();
+            return;
+        }
+        settleScript = root + "/settle.txt";
+        dumpScript = root + "/dump.txt";
+        dumpFile = root + "/last.dump";
+        std::ofstream(settleScript) << "settle\n";
+        std::ofstream(dumpScript) << "settle\ndump " << dumpFile << "\n";
+    }
+    ~Workspace() {
+        if (!root.empty()) std::system(("rm -rf '" + root + "'").c_str());
+    }
+};
+
+Workspace& Shared() {
+    static Workspace workspace;
+    return workspace;
+}
+
+// The jvk of this build, or the one JVK_UNDER_TEST names (to measure another build in the same way).
+std::string Jvk() {
+    const char* other = std::getenv("JVK_UNDER_TEST");
+    return other != nullptr && other[0] != 0 ? other : JVK_EXECUTABLE;
+}
+
+std::vector<std::string> JvkHeadless(const std::string& device, const std::string& script) {
+    return {Jvk(), "--headless", "--device", device, "--script", script};
+}
+
+void FirstFrame(benchmark::State& state, bool photos) {
+    Workspace& w = Shared();
+    if (w.root.empty()) return state.SkipWithError("the stores cannot be made");
+    const std::string& device = photos ? w.photoDevice : w.plainDevice;
+    // The first start makes the device's registry and folders; it is not measured.
+    RunProcess(JvkHeadless(device, w.settleScript));
+    double plain = 0, jvk = 0, plainPeak = 0, jvkPeak = 0;
+    for (auto _ : state) {
+        const Run reader = RunProcess({PLAIN_READER_EXECUTABLE, device});
+        const Run started = RunProcess(JvkHeadless(device, w.settleScript));
+        if (!reader.succeeded || !started.succeeded) return state.SkipWithError("a process failed");
+        state.SetIterationTime(started.milliseconds / 1000);
+        plain += reader.milliseconds, jvk += started.milliseconds;
+        plainPeak = std::max(plainPeak, reader.peakMegabytes),
+        jvkPeak = std::max(jvkPeak, started.peakMegabytes);
+    }
+    const double n = static_cast<double>(state.iterations());
+    state.counters["plain_ms"] = plain / n;
+    state.counters["jvk_ms"] = jvk / n;
+    state.counters["ratio"] = jvk / plain;
+    state.counters["plain_MB"] = plainPeak;
+    state.counters["jvk_MB"] = jvkPeak;
+}
+
+void BM_FirstFrame4100Contacts(benchmark::State& state) {
+    FirstFrame(state, false);
+}
+BENCHMARK(BM_FirstFrame4100Contacts)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(5);
+
+void BM_FirstFrame4100ContactsWith1640Photos(benchmark::State& state) {
+    FirstFrame(state, true);
+}
+BENCHMARK(BM_FirstFrame4100ContactsWith1640Photos)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5);
+
+// From the moment the script's last command (a dump) wrote its file to the end of the process.
+void BM_ScriptEndAfterLastCommand(benchmark::State& state) {
+    Workspace& w = Shared();
+    if (w.root.empty()) return state.SkipWithError("the stores cannot be made");
+    for (auto _ : state) {
+        ::unlink(w.dumpFile.c_str());
+        const Run run = RunProcess(JvkHeadless(w.plainDevice, w.dumpScript));
+        const auto ended = std::chrono::system_clock::now();
+        struct stat dumped {};
+        if (!run.succeeded || ::stat(w.dumpFile.c_str(), &dumped) != 0) {
+            return state.SkipWithError("the script did not run to its end");
+        }
+        const auto written = std::chrono::system_clock::time_point(
+            std::chrono::duration_cast<std::chrono::system_clock::duration>(
+                std::chrono::seconds(dumped.st_mtim.tv_sec) +
+                std::chrono::nanoseconds(dumped.st_mtim.tv_nsec)));
+        state.SetIterationTime(std::chrono::duration<double>(ended - written).count());
+    }
+}
+BENCHMARK(BM_ScriptEndAfterLastCommand)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(5)
+    ->Repetitions(5);
+
+// A start that only prints its usage: what loading the program costs before any device exists.
+void BM_UsageOnly(benchmark::State& state) {
+    for (auto _ : state) {
+        const Run run = RunProcess({Jvk(), "--help"});
+        if (!run.succeeded) return state.SkipWithError("--help failed");
+        state.SetIterationTime(run.milliseconds / 1000);
+        state.counters["jvk_MB"] = run.peakMegabytes;
+    }
+}
+BENCHMARK(BM_UsageOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
+
+}  // namespace
