@@ -1,6 +1,11 @@
 # Shared build settings and the helpers every folder uses.
 
 add_compile_options(-Wall -Wextra)
+# g++ 12 reports false -Wrestrict overlaps inside std::string's inlined copies at -O3 (GCC bug 105329): the
+# compiler is at fault there, so the release build does not report them.
+if(CMAKE_CXX_COMPILER_ID STREQUAL "GNU" AND CMAKE_CXX_COMPILER_VERSION VERSION_LESS 13)
+  add_compile_options($<$<CONFIG:Release>:-Wno-restrict>)
+endif()
 if(JVK_WERROR)
   add_compile_options(-Werror)
   # g++ 12 reports false -Wrestrict overlaps inside std::string at -O3 (GCC bug 105329); keep them warnings.
