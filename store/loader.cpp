@@ -2,7 +2,11 @@
 #include "store/loader.h"
 
 #include <algorithm>
+#include <atomic>
+#include <functional>
 #include <optional>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 #include "browse/main_list.h"
@@ -118,6 +122,46 @@ bool ReadPictureOids(IPOutlookApp2* app, std::vector<CEOID>& oids) {
     return std::is_sorted(oids.begin(), oids.end());
 }
 
+// The picture pass decodes on the machine's other cores as well: each helper takes the next position
+// from a shared counter, so the pictures spread evenly. A position is taken once, so no two helpers
+// write the same record, and the loader joins every helper before it goes on: their writes are then
+// published with the rest of the tables when LoadComplete is set.
+constexpr unsigned kMostPictureHelpers = 7;
+// Fewer pictures than this are not worth a thread.
+constexpr std::size_t kPicturesPerHelper = 16;
+
+void LoadPicturesFrom(IPOutlookApp2* app, const std::vector<UINT>& positions,
+                      std::atomic<std::size_t>& next) {
+    // A contact whose picture cannot be read simply has none.
+    for (std::size_t i; (i = next.fetch_add(1, std::memory_order_relaxed)) < positions.size();) {
+        static_cast<void>(LoadRecordPicture(app, positions[i]));
+    }
+}
+
+void PictureHelper(IPOutlookApp2* app, const std::vector<UINT>& positions, std::atomic<std::size_t>& next) {
+    // The helper creates imaging objects of its own, so it initialises the component library for itself.
+    const bool initialised = SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED));
+    if (initialised) LoadPicturesFrom(app, positions, next);
+    if (initialised) CoUninitialize();
+}
+
+void LoadPictures(IPOutlookApp2* app, const std::vector<UINT>& positions) {
+    std::atomic<std::size_t> next{0};
+    const unsigned cores = std::thread::hardware_concurrency();
+    const std::size_t wanted = std::min<std::size_t>(
+        {cores > 1 ? cores - 1 : 0, kMostPictureHelpers, positions.size() / kPicturesPerHelper});
+    std::vector<std::thread> helpers;
+    for (std::size_t h = 0; h < wanted; ++h) {
+        try {
+            helpers.emplace_back(PictureHelper, app, std::cref(positions), std::ref(next));
+        } catch (const std::system_error&) {
+            break;  // the loader does the rest itself
+        }
+    }
+    LoadPicturesFrom(app, positions, next);
+    for (std::thread& helper : helpers) helper.join();
+}
+
 // Every record gets the picture LoadRecordPicture gives it. A record whose contact has no picture would
 // only be reset, so only the contacts the store names as having one are opened; when the store cannot
 // name them, every record is loaded.
@@ -127,14 +171,15 @@ void LoadAllPictures() {
     const UINT count = ContactCount.load(std::memory_order_relaxed);
     std::vector<CEOID> withPicture;
     const bool named = ReadPictureOids(connection.Items(), withPicture);
-    // A contact whose picture cannot be read simply has none.
+    std::vector<UINT> positions;
     for (UINT p = 0; p < count; ++p) {
         if (!named || std::binary_search(withPicture.begin(), withPicture.end(), ContactTable[p].ItemOid)) {
-            static_cast<void>(LoadRecordPicture(connection.Items(), p));
+            positions.push_back(p);
         } else {
             ResetPicture(p);
         }
     }
+    LoadPictures(connection.Items(), positions);
 }
 
 void LoadOnePicture(UINT position) {
