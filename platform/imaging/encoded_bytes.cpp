@@ -1,6 +1,7 @@
 // Reading encoded pictures into memory.
 #include "platform/imaging/encoded_bytes.h"
 
+#include <memory>
 #include <new>
 
 #include "platform/base/files.h"
@@ -37,11 +38,16 @@ HRESULT ReadStreamBytes(IStream* stream, std::vector<std::uint8_t>& bytes) {
     if (stream == nullptr) return E_POINTER;
     try {
         // Reads land in a buffer of their own, so each costs what it gave: a stream that gives a byte at a
-        // time is slow, not quadratic.
-        std::vector<std::uint8_t> chunk(kChunk);
+        // time is slow, not quadratic. The buffer is only ever read where a read filled it, so it is not
+        // cleared first; a stream that tells its size is read into room made for all of it at once.
+        const std::unique_ptr<std::uint8_t[]> chunk = std::make_unique_for_overwrite<std::uint8_t[]>(kChunk);
+        STATSTG stat{};
+        if (SUCCEEDED(stream->Stat(&stat, STATFLAG_NONAME)) && stat.cbSize.QuadPart <= kMaxEncodedBytes) {
+            bytes.reserve(static_cast<std::size_t>(stat.cbSize.QuadPart));
+        }
         for (;;) {
             ULONG read = 0;
-            const HRESULT result = stream->Read(chunk.data(), kChunk, &read);
+            const HRESULT result = stream->Read(chunk.get(), kChunk, &read);
             if (FAILED(result)) {
                 bytes.clear();
                 return result;
@@ -56,7 +62,7 @@ HRESULT ReadStreamBytes(IStream* stream, std::vector<std::uint8_t>& bytes) {
                 bytes.clear();
                 return E_OUTOFMEMORY;
             }
-            bytes.insert(bytes.end(), chunk.begin(), chunk.begin() + read);
+            bytes.insert(bytes.end(), chunk.get(), chunk.get() + read);
         }
     } catch (const std::bad_alloc&) {
         bytes.clear();
