@@ -11,8 +11,12 @@
 #include "platform/base/clock.h"
 #include "platform/base/threads.h"
 #include "platform/controls/dialog.h"
+#include "platform/gdi/gdi.h"
+#include "platform/imaging/test_images.h"
 #include "platform/window/window.h"
 #include "settings/settings.h"
+#include "store/outlook_access.h"
+#include "store/pictures.h"
 #include "store/store_test_fixture.h"
 
 namespace {
@@ -117,6 +121,67 @@ TEST_F(LoaderTest, reads_contacts_into_records_categories_and_sorted_tabs) {
     // Without pictures every record keeps the box size.
     EXPECT_EQ(first.Picture, nullptr);
     EXPECT_EQ(first.PictureWidth, 34);
+}
+
+// Every pixel of a record's picture, or nothing when it has none.
+std::vector<COLORREF> PixelsOf(const ContactRecord& record) {
+    std::vector<COLORREF> pixels;
+    if (record.Picture == nullptr) return pixels;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ before = SelectObject(dc, record.Picture);
+    for (int y = 0; y < record.PictureHeight; ++y) {
+        for (int x = 0; x < record.PictureWidth; ++x) pixels.push_back(GetPixel(dc, x, y));
+    }
+    SelectObject(dc, before);
+    DeleteDC(dc);
+    return pixels;
+}
+
+TEST_F(LoaderTest, picture_pass_gives_every_record_the_picture_it_gives_one_record) {
+    // Enough pictures for the pass to share them among helpers, of every kind: none, a picture, bytes
+    // that are no picture, a photo.
+    constexpr int kContacts = 80;
+    for (int i = 0; i < kContacts; ++i) {
+        ContactFields fields = Named(u"Contact", u"", u"");
+        if (i % 4 == 0) {
+            imaging::testing::PngPicture png;
+            png.width = 8 + i;
+            png.height = 12;
+            for (int k = 0; k < png.width * png.height; ++k) {
+                png.samples.insert(png.samples.end(), {static_cast<std::uint16_t>(3 * i), 90,
+                                                       static_cast<std::uint16_t>(k % 256), 255});
+            }
+            fields.picture = imaging::testing::EncodePng(png);
+        } else if (i % 4 == 2) {
+            fields.picture = {1, 2, 3};
+        } else if (i % 4 == 3) {
+            fields.picture = imaging::testing::EncodeJpeg(64 + i, 48, 3,
+                                                          imaging::testing::PhotoSamples(64 + i, 48, i), 80);
+        }
+        StoreContact(fields);
+    }
+    RunLoader();
+    ASSERT_EQ(ContactCount.load(), static_cast<UINT>(kContacts));
+    struct Loaded {
+        INT width, height;
+        std::vector<COLORREF> pixels;
+    };
+    std::vector<Loaded> passed;
+    for (int p = 0; p < kContacts; ++p) {
+        const ContactRecord& record = ContactTable[p];
+        EXPECT_EQ(record.Picture != nullptr, p % 4 == 0 || p % 4 == 3) << p;
+        passed.push_back({record.PictureWidth, record.PictureHeight, PixelsOf(record)});
+    }
+    OutlookConnection connection(OutlookConnection::Use::Items);
+    ASSERT_TRUE(connection.IsOpen());
+    for (int p = 0; p < kContacts; ++p) {
+        static_cast<void>(LoadRecordPicture(connection.Items(), static_cast<UINT>(p)));
+        const ContactRecord& record = ContactTable[p];
+        EXPECT_EQ(record.PictureWidth, passed[p].width) << p;
+        EXPECT_EQ(record.PictureHeight, passed[p].height) << p;
+        EXPECT_EQ(PixelsOf(record), passed[p].pixels) << p;
+    }
+    ReleaseAllPictures();
 }
 
 TEST_F(LoaderTest, reads_at_most_the_table_capacity_and_reports_the_store_total) {
