@@ -443,6 +443,26 @@ HRESULT ContactDatabase::InsertContact(const ContactFields& fields, CEOID& oid) 
     EndReadSnapshot();
     Transaction transaction(db_);
     if (!transaction.Begun()) return Failure();
+    CEOID added = 0;
+    if (const HRESULT inserted = InsertInTransaction(fields, added); FAILED(inserted)) return inserted;
+    if (!transaction.Commit()) return Failure();
+    oid = added;
+    return S_OK;
+}
+
+HRESULT ContactDatabase::InsertContacts(const std::vector<ContactFields>& contacts) {
+    if (readOnly_) return RefuseWrite();
+    EndReadSnapshot();
+    Transaction transaction(db_);
+    if (!transaction.Begun()) return Failure();
+    for (const auto& fields : contacts) {
+        CEOID oid = 0;
+        if (const HRESULT inserted = InsertInTransaction(fields, oid); FAILED(inserted)) return inserted;
+    }
+    return transaction.Commit() ? S_OK : Failure();
+}
+
+HRESULT ContactDatabase::InsertInTransaction(const ContactFields& fields, CEOID& oid) {
     sqlite3_int64 rowid;
     {
         StatementUse use(statements_->insert);
@@ -455,7 +475,6 @@ HRESULT ContactDatabase::InsertContact(const ContactFields& fields, CEOID& oid) 
         FAILED(WritePictureInTransaction(static_cast<CEOID>(rowid), fields.picture))) {
         return Failure();
     }
-    if (!transaction.Commit()) return Failure();
     oid = static_cast<CEOID>(rowid);
     return S_OK;
 }

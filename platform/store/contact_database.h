@@ -71,6 +71,8 @@ public:
     HRESULT ReadContact(CEOID oid, ContactFields& fields);
     // Adds a contact with its picture in one transaction and answers its new object id.
     HRESULT InsertContact(const ContactFields& fields, CEOID& oid);
+    // Adds the contacts in one transaction, all or none: on failure none is stored.
+    HRESULT InsertContacts(const std::vector<ContactFields>& contacts);
     // Replaces the texts and dates, and the picture too when `picture` is given, in one transaction.
     HRESULT UpdateContact(CEOID oid, const ContactFields& fields, const std::vector<BYTE>* picture);
     HRESULT DeleteContact(CEOID oid);
@@ -102,6 +104,7 @@ private:
     void BeginRead();
     HRESULT Exists(CEOID oid);
     HRESULT WritePictureInTransaction(CEOID oid, const std::vector<BYTE>& bytes);
+    HRESULT InsertInTransaction(const ContactFields& fields, CEOID& oid);
 
     struct Statements;
     sqlite3* db_;
