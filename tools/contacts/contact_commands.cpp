@@ -1,26 +1,45 @@
 // jvk-contacts: importing vCards into the device's store, exporting it, listing it.
 #include "tools/contacts/contact_commands.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <fstream>
-#include <iterator>
 #include <memory>
 
+#include "platform/base/codepage.h"
 #include "platform/base/device_folder.h"
 #include "platform/base/wide.h"
 #include "platform/store/contact_database.h"
+#include "tools/contacts/text_encoding.h"
 #include "tools/contacts/vcard_parser.h"
 #include "tools/contacts/vcard_writer.h"
 
 namespace {
 
-constexpr std::size_t kMaxInputBytes = 512u * 1024u * 1024u;
+// Contacts stored in one transaction: a killed import leaves whole contacts and a leading run of the
+// cards, and a large import is not one disk write per card.
+constexpr std::size_t kBatchContacts = 100;
+constexpr std::size_t kBatchBytes = 4u * 1024u * 1024u;
+constexpr std::size_t kReadBytes = 1u * 1024u * 1024u;
+constexpr int kProgressEvery = 1000;  // cards
 
 constexpr const char* kUsage =
-    "usage: jvk-contacts [--device DIR] import FILE.vcf...\n"
+    "usage: jvk-contacts [--device DIR] [--charset NAME] import FILE.vcf...   (- for standard input)\n"
     "       jvk-contacts [--device DIR] export FILE.vcf   (- for standard output)\n"
     "       jvk-contacts [--device DIR] list\n"
-    "       jvk-contacts [--device DIR] count\n";
+    "       jvk-contacts [--device DIR] count\n"
+    "--charset NAME reads vCard 2.1 text and text that is not UTF-8 in NAME (for example ISO-8859-1);\n"
+    "without it such text is read in the device's code page and every field so read is reported.\n";
+
+struct ToolOptions {
+    TextDecoding decoding;
+    bool progress = false;
+};
 
 // Reading never makes or changes a store.
 std::unique_ptr<ContactDatabase> OpenStore(std::ostream& err, bool reading = false) {
@@ -36,55 +55,172 @@ std::unique_ptr<ContactDatabase> OpenStore(std::ostream& err, bool reading = fal
     return database;
 }
 
-bool ReadInput(const std::string& path, std::string& bytes, std::ostream& err) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) {
-        err << path << ": cannot be read\n";
-        return false;
+// The input, a file or a stream, read in pieces. A named pipe without a writer gives an empty input
+// instead of waiting for one.
+class Input {
+public:
+    Input(const std::string& path, std::ostream& err) : path_(path) {
+        if (path == "-") {
+            fd_ = 0;
+            return;
+        }
+        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+        if (fd_ < 0) {
+            err << path << ": cannot be read: " << std::strerror(errno) << "\n";
+            return;
+        }
+        struct stat info;
+        if (::fstat(fd_, &info) != 0 || S_ISDIR(info.st_mode)) {
+            err << path << ": a folder, not a file\n";
+            Close();
+            return;
+        }
+        const int flags = ::fcntl(fd_, F_GETFL);
+        if (flags >= 0) ::fcntl(fd_, F_SETFL, flags & ~O_NONBLOCK);
     }
-    in.seekg(0, std::ios::end);
-    const std::streamoff size = in.tellg();
-    if (size < 0 || static_cast<std::size_t>(size) > kMaxInputBytes) {
-        err << path << ": larger than " << kMaxInputBytes / (1024 * 1024) << " MB; not read\n";
-        return false;
-    }
-    in.seekg(0);
-    bytes.assign(static_cast<std::size_t>(size), '\0');
-    in.read(bytes.data(), size);
-    if (!in) {
-        err << path << ": cannot be read\n";
-        return false;
-    }
-    return true;
-}
+    ~Input() { Close(); }
+    Input(const Input&) = delete;
+    Input& operator=(const Input&) = delete;
 
-// Each contact goes in with its own transaction, so a killed import leaves whole contacts only.
-int Import(const std::vector<std::string>& files, std::ostream& out, std::ostream& err) {
+    bool Opened() const { return fd_ >= 0; }
+    // Bytes read into `buffer`: 0 at the end, -1 on an error (reported).
+    ssize_t Read(std::vector<char>& buffer, std::ostream& err) {
+        while (true) {
+            const ssize_t got = ::read(fd_, buffer.data(), buffer.size());
+            if (got >= 0) return got;
+            if (errno == EINTR) continue;
+            if (errno == EAGAIN) return 0;  // a pipe with no writer yet
+            err << path_ << ": cannot be read: " << std::strerror(errno) << "\n";
+            return -1;
+        }
+    }
+
+private:
+    void Close() {
+        if (fd_ > 0) ::close(fd_);
+        fd_ = -1;
+    }
+
+    std::string path_;
+    int fd_ = -1;
+};
+
+// One file's import: cards read and stored in batches as they come.
+class FileImport {
+public:
+    FileImport(const std::string& file, ContactDatabase& database, const ToolOptions& options,
+               std::ostream& err)
+        : file_(file),
+          database_(database),
+          options_(options),
+          err_(err),
+          reader_(report_, options.decoding) {}
+
+    // 0 when every card that gave a contact is stored, 1 when the input or the store failed.
+    int Run(std::ostream& out) {
+        Input input(file_, err_);
+        if (!input.Opened()) return 1;
+        std::vector<char> buffer(kReadBytes);
+        int status = 0;
+        while (!refused_) {
+            const ssize_t got = input.Read(buffer, err_);
+            if (got < 0) status = 1;
+            if (got <= 0) break;
+            reader_.Feed(std::string_view(buffer.data(), static_cast<std::size_t>(got)));
+            TakeCards();
+        }
+        reader_.Close();
+        if (!refused_) TakeCards();
+        if (!refused_) Store();
+        if (shownProgress_) err_ << "\n";
+        for (const auto& problem : report_.problems)
+            err_ << file_ << ":" << problem.line << ": " << problem.message << "\n";
+        if (report_.unlisted > 0) err_ << file_ << ": " << report_.unlisted << " more problems not listed\n";
+        const std::size_t problems = report_.problems.size() + report_.unlisted;
+        out << file_ << ": imported " << stored_ << (stored_ == 1 ? " contact" : " contacts") << " from "
+            << reader_.CardsRead() << (reader_.CardsRead() == 1 ? " card" : " cards");
+        if (problems > 0)
+            out << "; " << problems << (problems == 1 ? " problem" : " problems") << " reported";
+        out << "\n";
+        return refused_ || notStored_ > 0 ? 1 : status;
+    }
+
+private:
+    void TakeCards() {
+        ParsedCard card;
+        while (!refused_ && reader_.Next(card)) {
+            batchBytes_ += card.fields.picture.size() + card.fields.cardLines.size();
+            batch_.push_back(std::move(card));
+            if (batch_.size() >= kBatchContacts || batchBytes_ >= kBatchBytes) Store();
+            ShowProgress();
+        }
+    }
+
+    void Store() {
+        if (batch_.empty()) return;
+        std::vector<ContactFields> contacts;
+        contacts.reserve(batch_.size());
+        for (auto& card : batch_) contacts.push_back(std::move(card.fields));
+        if (SUCCEEDED(database_.InsertContacts(contacts))) {
+            stored_ += contacts.size();
+        } else {
+            // One by one, to find the card the store refused, or to learn that it refuses every write.
+            for (std::size_t i = 0; i < contacts.size() && !refused_; ++i) {
+                CEOID oid;
+                const HRESULT inserted = database_.InsertContact(contacts[i], oid);
+                if (SUCCEEDED(inserted)) {
+                    ++stored_;
+                } else if (RefusesEveryWrite(inserted)) {
+                    err_ << file_ << ":" << batch_[i].line
+                         << ": the contact store refuses to store contacts: " << database_.Problem()
+                         << "; this card and those after it are not stored\n";
+                    refused_ = true;
+                } else {
+                    report_.Add(batch_[i].line, "card not stored: " + database_.Problem());
+                    ++notStored_;
+                }
+            }
+        }
+        batch_.clear();
+        batchBytes_ = 0;
+    }
+
+    static bool RefusesEveryWrite(HRESULT result) {
+        return result == STORE_E_DISKFULL || result == E_ACCESSDENIED || result == STORE_E_LOCKED ||
+               result == STORE_E_BADFILE;
+    }
+
+    void ShowProgress() {
+        if (!options_.progress || reader_.CardsRead() - lastShown_ < kProgressEvery) return;
+        lastShown_ = reader_.CardsRead();
+        err_ << "\r" << file_ << ": " << reader_.CardsRead() << " cards read, " << stored_
+             << " contacts stored" << std::flush;
+        shownProgress_ = true;
+    }
+
+    const std::string& file_;
+    ContactDatabase& database_;
+    const ToolOptions& options_;
+    std::ostream& err_;
+    ImportReport report_;
+    VCardReader reader_;
+    std::vector<ParsedCard> batch_;
+    std::size_t batchBytes_ = 0;
+    std::size_t stored_ = 0;
+    std::size_t notStored_ = 0;
+    bool refused_ = false;
+    int lastShown_ = 0;
+    bool shownProgress_ = false;
+};
+
+int Import(const std::vector<std::string>& files, const ToolOptions& options, std::ostream& out,
+           std::ostream& err) {
     auto database = OpenStore(err);
     if (database == nullptr) return 1;
     int status = 0;
     for (const auto& file : files) {
-        std::string bytes;
-        if (!ReadInput(file, bytes, err)) {
-            status = 1;
-            continue;
-        }
-        ImportReport report;
-        const auto cards = ParseVCardsWithLines(bytes, report);
-        int imported = 0;
-        for (const auto& card : cards) {
-            CEOID oid;
-            if (FAILED(database->InsertContact(card.fields, oid))) {
-                report.Add(card.line, "card not stored: the contact store refused it");
-                status = 1;
-                continue;
-            }
-            ++imported;
-        }
-        for (const auto& problem : report.problems)
-            err << file << ":" << problem.line << ": " << problem.message << "\n";
-        if (report.unlisted > 0) err << file << ": " << report.unlisted << " more problems not listed\n";
-        out << file << ": imported " << imported << (imported == 1 ? " contact" : " contacts") << "\n";
+        FileImport import(file, *database, options, err);
+        if (import.Run(out) != 0) status = 1;
     }
     return status;
 }
@@ -161,15 +297,33 @@ int List(std::ostream& out, std::ostream& err, bool countOnly) {
 
 }  // namespace
 
-int RunContactTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err) {
+int RunContactTool(const std::vector<std::string>& arguments, std::ostream& out, std::ostream& err,
+                   bool progress) {
+    ToolOptions options;
+    options.progress = progress;
     std::size_t next = 0;
     std::string folder;  // empty: the default device
-    if (next < arguments.size() && arguments[next] == "--device") {
+    while (next < arguments.size()) {
+        const std::string& option = arguments[next];
+        if (option == "--help" || option == "-h") {
+            out << kUsage;
+            return 0;
+        }
+        if (option != "--device" && option != "--charset") break;
         if (next + 1 >= arguments.size() || arguments[next + 1].empty()) {
-            err << "jvk-contacts: --device needs a folder\n" << kUsage;
+            err << "jvk-contacts: " << option
+                << (option == "--device" ? " needs a folder\n" : " needs a name\n") << kUsage;
             return 2;
         }
-        folder = arguments[next + 1];
+        const std::string& value = arguments[next + 1];
+        if (option == "--device") {
+            folder = value;
+        } else if (!DecodeCharset("", value)) {
+            err << "jvk-contacts: unknown character set " << value << "\n";
+            return 2;
+        } else {
+            options.decoding.charset = value;
+        }
         next += 2;
     }
     if (next >= arguments.size()) {
@@ -192,7 +346,10 @@ int RunContactTool(const std::vector<std::string>& arguments, std::ostream& out,
         err << "jvk-contacts: " << unusable << "\n";
         return 1;
     }
-    if (importing) return Import(rest, out, err);
+    if (importing) {
+        options.decoding.fallbackCharset = "CP" + std::to_string(GetACP());
+        return Import(rest, options, out, err);
+    }
     if (command == "export") return Export(rest[0], out, err);
     return List(out, err, command == "count");
 }

@@ -3,9 +3,11 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 
@@ -137,6 +139,76 @@ TEST(ContactToolTest, an_import_killed_midway_leaves_whole_contacts_in_a_sound_s
         EXPECT_EQ(ToUtf8(contact.email1), std::to_string(n) + "@example.com");
         EXPECT_EQ(contact.picture, std::vector<BYTE>(2048, static_cast<BYTE>(n & 0xFF))) << name;
     }
+}
+
+int RunTool(const std::vector<std::string>& arguments, std::string* output, std::string* errors) {
+    std::ostringstream out, err;
+    const int status = RunContactTool(arguments, out, err);
+    *output = out.str();
+    *errors = err.str();
+    return status;
+}
+
+// What a user types and what the tool answers: usage on --help, a folder named as a file, a character
+// set for text that is not UTF-8, a named pipe that nobody writes.
+TEST(ContactToolTest, the_command_line_says_what_it_did_and_why) {
+    ScratchDevice device;
+    const std::string latin1 = device.Folder() + "/latin1.vcf";
+    std::ofstream(latin1, std::ios::binary) << "BEGIN:VCARD\r\nVERSION:2.1\r\nN:Ren\xe9"
+                                               "e;Ana\r\nEND:VCARD\r\n";
+    const std::string fifo = device.Folder() + "/pipe.vcf";
+    ASSERT_EQ(::mkfifo(fifo.c_str(), 0600), 0);
+    struct Case {
+        std::vector<std::string> arguments;
+        int status;
+        const char* output;  // words the standard output holds
+        const char* errors;  // words the error output holds, or "" for none
+    };
+    const Case cases[] = {
+        {{"--help"}, 0, "usage: jvk-contacts", ""},
+        {{"--device", device.Folder(), "--help"}, 0, "--charset NAME", ""},
+        {{"--device", device.Folder(), "import", device.Folder()}, 1, "", "a folder, not a file"},
+        {{"--device", device.Folder(), "--charset", "NO-SUCH-SET", "import", latin1},
+         2,
+         "",
+         "unknown character set NO-SUCH-SET"},
+        {{"--device", device.Folder(), "import", latin1},
+         0,
+         "imported 1 contact from 1 card; 1 problem reported",
+         "--charset NAME"},
+        {{"--device", device.Folder(), "--charset", "ISO-8859-1", "import", latin1},
+         0,
+         "imported 1 contact from 1 card\n",
+         ""},
+        {{"--device", device.Folder(), "import", fifo}, 0, "imported 0 contacts from 0 cards", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.back());
+        std::string output, errors;
+        EXPECT_EQ(RunTool(c.arguments, &output, &errors), c.status) << errors;
+        EXPECT_NE(output.find(c.output), std::string::npos) << output;
+        if (*c.errors == '\0') {
+            EXPECT_EQ(errors, "");
+        } else {
+            EXPECT_NE(errors.find(c.errors), std::string::npos) << errors;
+        }
+    }
+    const auto contacts = StoreContents(device.Folder());
+    ASSERT_EQ(contacts.size(), 2u);
+    EXPECT_EQ(contacts[1].lastName, u"Ren\u00e9e");
+}
+
+// Standard input is read to its end, card by card.
+TEST(ContactToolTest, an_import_reads_standard_input) {
+    ScratchDevice device;
+    const std::string command =
+        std::string(JVK_CONTACTS_PROGRAM) + " --device '" + device.Folder() + "' import - >/dev/null";
+    FILE* pipe = ::popen(command.c_str(), "w");
+    ASSERT_NE(pipe, nullptr);
+    const std::string cards = ManyCards(300);
+    ASSERT_EQ(std::fwrite(cards.data(), 1, cards.size(), pipe), cards.size());
+    EXPECT_EQ(::pclose(pipe), 0);
+    EXPECT_EQ(StoreContents(device.Folder()).size(), 300u);
 }
 
 }  // namespace

@@ -2,7 +2,8 @@
 //
 // What the importer reads back gives the same fields: numbers and addresses carry the types the importer
 // maps to their places, a second work or home number and the e-mail and messaging slots carry
-// X-JVK-SLOT, an address is written whole in its street component. The card's kept lines follow as they were read.
+// X-JVK-SLOT, an address is written whole in its street component. The card's kept lines follow as they were
+// read.
 #pragma once
 
 #include <string>
