@@ -239,7 +239,10 @@ bool ContentLineReader::Split(LogicalLine& logical, ContentLine& line) {
     for (std::size_t i = 1; i < head.size(); ++i) {
         if (!head[i].empty()) line.parameters.push_back(ParseParameter(head[i]));
     }
-    line.value = std::string(text.substr(colon + 1));
+    line.head = std::string(text.substr(0, colon));
+    // The value takes the line's own buffer: a picture's line is not held twice.
+    logical.text.erase(0, colon + 1);
+    line.value = std::move(logical.text);
     // Files joined without a final line break: "END:VCARDBEGIN:VCARD" is two lines.
     static constexpr std::string_view kJoined = "VCARDBEGIN:";
     if (line.name == "END" && line.value.size() > kJoined.size() &&
@@ -247,9 +250,7 @@ bool ContentLineReader::Split(LogicalLine& logical, ContentLine& line) {
         joinedRest_ = line.value.substr(5);
         joinedLine_ = line.line;
         line.value.resize(5);
-        logical.text.resize(colon + 6);
     }
-    line.raw = std::move(logical.text);
     return true;
 }
 

@@ -25,7 +25,7 @@ struct ContentLine {
     std::string name;   // upper case, without its group
     std::vector<VCardParameter> parameters;
     std::string value;    // as written, not yet decoded
-    std::string raw;      // the whole line as read, unfolded
+    std::string head;     // as read: what stands before the value's colon
     bool nested = false;  // inside a card within the card
 
     // The first value of a parameter, or null.

@@ -39,7 +39,10 @@ private:
     static const HandlerEntry* FindHandler(std::string_view name);
 
     void Apply(const ContentLine& line);
-    void Keep(const ContentLine& line) { fields_.cardLines.append(line.raw).append("\r\n"); }
+    // The line as read, unfolded.
+    void Keep(const ContentLine& line) {
+        fields_.cardLines.append(line.head).append(":").append(line.value).append("\r\n");
+    }
     // Reports a value that cannot be data; the line is dropped.
     bool Skip(const ContentLine& line, const std::string& why) {
         report_.Add(line.line, line.name + " skipped: " + why);
