@@ -1,0 +1,157 @@
+// The options sheet as a user meets it: opened from the "Menu" soft key, edited with the stylus and keys,
+// closed with the top bar's "ok" or with Escape; what it saved read back from registry.reg.
+#include <gmock/gmock.h>
+
+#include "tests/options/options_fixture.h"
+
+namespace options_test {
+namespace {
+
+using ::testing::Contains;
+using ::testing::Not;
+
+const std::string JvkKey = "[HKEY_CURRENT_USER\\Software\\Nrx\\Jvk]\n";
+// A few values set by an earlier run; every other one is missing.
+const std::string EarlierValues = JvkKey +
+                                  "\"TAB_SCROLL\"=dword:00000005\n"
+                                  "\"EXIT_AFTER\"=dword:00000000\n"
+                                  "\"MAIL_PARAM\"=\"old\"\n"
+                                  "\"COUNTRY_NAME1\"=\"Japan\"\n"
+                                  "\"REPLACE_PLUS\"=dword:00000003\n";
+
+std::string Dword(int value) {
+    char text[24];
+    std::snprintf(text, sizeof text, "dword:%08x", static_cast<unsigned>(value));
+    return text;
+}
+
+class OptionsSheet : public OptionsTest {
+protected:
+    // Ticks "Exit after Tel/Mail", types 300 characters after the mail parameter "old" and ticks "Use only
+    // this mailer"; the Country Code page is never shown.
+    static std::string EditContactAndMail() {
+        const Dump& contact = Screen().pages.at("Contact");
+        const Dump& mail = Screen().pages.at("Mail");
+        return OpenSheet() + Tap(contact.PageControl("Contact", "Exit after Tel/Mail")) + ShowPage("Mail") +
+               Tap(mail.PageControls("Mail", "EDIT").at(1)) + "type " + std::string(300, 'x') + "\nsettle\n" +
+               Tap(mail.PageControl("Mail", "Use only this mailer"));
+    }
+};
+
+TEST_F(OptionsSheet, ok_saves_every_value_once_from_the_pages_shown_and_leaves_a_page_never_shown) {
+    const fs::path device = MakeDevice("ok", EarlierValues);
+    const Outcome run =
+        Run(device, EditContactAndMail() + TapOk() + "dump " + (root_ / "after.txt").string() + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_FALSE(ReadDump(root_ / "after.txt").HasWindow("Dialog", "Jvk (Option)"));
+
+    const std::map<std::string, std::string> values = JvkValues(device);
+    EXPECT_EQ(values.size(), 27u);
+    const std::map<std::string, std::string> expected = {
+        {"TAB_SCROLL", Dword(1)},  // 5 showed as a ticked box and reads back as 1
+        {"EXIT_AFTER", Dword(1)},
+        {"DIRECT_DIAL", Dword(0)},
+        {"ICON_PATH", "\"\""},
+        {"MAIL_ONLY_USE", Dword(1)},
+        {"MAIL_PATH", "\"\""},
+        {"MAIL_PARAM", Quoted("old" + std::string(252, 'x'))},  // cut to 255 characters
+        {"COUNTRY_NAME1", "\"Japan\""},                         // the Country Code page was never made
+        {"REPLACE_PLUS", Dword(3)},
+        {"REPLACE_MINUS", Dword(0)},
+        {"NAME_FORMAT", Dword(1)},
+        {"LIST_FORMAT", Dword(1)},
+        {"ABC_TAB", Dword(1)},
+    };
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(values.count(name) ? values.at(name) : "", value) << name;
+}
+
+TEST_F(OptionsSheet, escape_cancels_the_sheet_and_nothing_it_showed_is_saved_later) {
+    // Cancel alone leaves the registry as it was.
+    const fs::path cancelled = MakeDevice("cancelled", EarlierValues);
+    const std::string before = ReadFile(cancelled / "registry.reg");
+    Outcome run = Run(cancelled, EditContactAndMail() + "key escape\nsettle\ndump " +
+                                     (root_ / "after.txt").string() + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_FALSE(ReadDump(root_ / "after.txt").HasWindow("Dialog", "Jvk (Option)"));
+    EXPECT_EQ(ReadFile(cancelled / "registry.reg"), before);
+
+    // The next save of any kind (a row style switch) writes the values as they were before the sheet.
+    const fs::path later = MakeDevice("later", EarlierValues);
+    run = Run(later, EditContactAndMail() + "key escape\nsettle\n" + OpenMenuItem("Browse Mode") +
+                         Tap(Screen().browseMode.at("Simple")));
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::map<std::string, std::string> values = JvkValues(later);
+    EXPECT_EQ(values.size(), 27u);
+    EXPECT_EQ(values.at("LIST_FORMAT"), Dword(0));
+    EXPECT_EQ(values.at("TAB_SCROLL"), Dword(5));
+    EXPECT_EQ(values.at("EXIT_AFTER"), Dword(0));
+    EXPECT_EQ(values.at("MAIL_ONLY_USE"), Dword(0));
+    EXPECT_EQ(values.at("MAIL_PARAM"), "\"old\"");
+}
+
+TEST_F(OptionsSheet, the_country_code_page_shows_and_saves_the_five_slots_and_the_two_rules) {
+    const fs::path device = MakeDevice("country", JvkKey +
+                                                      "\"COUNTRY_NO\"=dword:00000001\n"
+                                                      "\"COUNTRY_NAME1\"=\"JP\"\n"
+                                                      "\"COUNTRY_NUM1\"=\"010\"\n"
+                                                      "\"COUNTRY_NUM5\"=\"0033\"\n"
+                                                      "\"REPLACE_PLUS\"=dword:00000001\n");
+    const Dump& page = Screen().pages.at("Country Code");
+    const std::vector<Box> edits = page.PageControls("Country Code", "EDIT");
+    ASSERT_EQ(edits.size(), 10u);  // name and number of each slot, row by row
+    const std::string shown = (root_ / "shown.txt").string();
+    const Outcome run =
+        Run(device, OpenSheet() + ShowPage("Country Code") + "dump " + shown + "\n" +
+                        // Empty slot 1, which COUNTRY_NO selects: the caret goes to the end of its texts.
+                        Tap(edits[0]) + "key back\nkey back\n" + Tap(edits[1]) +
+                        "key back\nkey back\nkey back\n" + Tap(edits[2]) + "type USA\n" + Tap(edits[3]) +
+                        "type 011\n" + Tap(page.PageControl("Country Code", "Convert '+' to Int'l prefix")) +
+                        Tap(page.PageControl("Country Code", "Remove '-' from Int'l prefix")) + TapOk());
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const Dump before = ReadDump(shown);
+    for (const char* text : {"JP", "010", "0033", "Country1", "Num5"})
+        EXPECT_TRUE(before.HasText(text)) << text;
+
+    const std::map<std::string, std::string> values = JvkValues(device);
+    const std::map<std::string, std::string> expected = {
+        {"COUNTRY_NO", Dword(1)},  // left as it was, now naming an empty slot
+        {"COUNTRY_NAME1", "\"\""},   {"COUNTRY_NUM1", "\"\""},     {"COUNTRY_NAME2", "\"USA\""},
+        {"COUNTRY_NUM2", "\"011\""}, {"COUNTRY_NUM5", "\"0033\""}, {"REPLACE_PLUS", Dword(0)},
+        {"REPLACE_MINUS", Dword(1)},
+    };
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(values.count(name) ? values.at(name) : "", value) << name;
+}
+
+TEST_F(OptionsSheet, the_soft_keys_are_off_while_the_sheet_is_open_and_the_checks_follow_the_settings_after) {
+    const fs::path device = MakeDevice("keys", JvkKey + "\"LIST_FORMAT\"=dword:00000000\n");
+    const std::string open = (root_ / "open.txt").string();
+    const std::string after = (root_ / "after.png").string();
+    const Outcome run =
+        Run(device, OpenSheet() + "softkey 2\nsettle\nsoftkey 1\nsettle\ndump " + open + "\n" + TapOk() +
+                        OpenMenuItem("Browse Mode") + "snapshot " + after + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const Dump whileOpen = ReadDump(open);
+    EXPECT_TRUE(whileOpen.HasWindow("Dialog", "Jvk (Option)"));
+    for (const DumpWindow& window : whileOpen.windows) EXPECT_NE(window.className, "PopupMenu");
+
+    // After the sheet the bar's menu has its check marks again: "Simple" is ticked, "Picture" is not.
+    int width = 0;
+    const std::vector<std::array<int, 3>> pixels = Pixels(after, &width);
+    auto darkPixelsLeftOf = [&](const Box& text) {
+        int dark = 0;
+        for (int y = text.top; y < text.bottom; ++y) {
+            for (int x = std::max(text.left - 12, 0); x < text.left - 1; ++x) {  // inside the frame
+                const std::array<int, 3>& p = pixels[static_cast<std::size_t>(y * width + x)];
+                if (p[0] + p[1] + p[2] < 200) ++dark;
+            }
+        }
+        return dark;
+    };
+    EXPECT_GT(darkPixelsLeftOf(Screen().browseMode.at("Simple")), 4);
+    EXPECT_EQ(darkPixelsLeftOf(Screen().browseMode.at("Picture")), 0);
+}
+
+}  // namespace
+}  // namespace options_test
