@@ -6,8 +6,8 @@
 //
 // Window longs: the device is 32-bit, this host is 64-bit. Every window long is kept as a LONG_PTR, so
 // SetWindowLongPtrW/GetWindowLongPtrW hold pointers (GWL_WNDPROC, GWL_USERDATA, DWL_ values) exactly; the
-// 32-bit SetWindowLongW/GetWindowLongW forms are correct for any value that fits in 32 bits (styles, ids,
-// small numbers) and cut a pointer, so pointers go through the Ptr forms. A non-negative index names a slot
+// 32-bit SetWindowLongW/GetWindowLongW forms take only indexes whose values fit in 32 bits (styles, ids,
+// extra slots of small numbers) and refuse the pointer indexes. A non-negative index names a slot
 // of the class's extra bytes: it is valid when index + 4 <= cbWndExtra, and each index is its own slot that
 // holds a whole LONG_PTR (DWL_MSGRESULT 0, DWL_DLGPROC 4 and DWL_USER 8 never overlap).
 //
@@ -271,17 +271,21 @@ inline const HWND HWND_TOPMOST = reinterpret_cast<HWND>(static_cast<INT_PTR>(-1)
 inline const HWND HWND_NOTOPMOST = reinterpret_cast<HWND>(static_cast<INT_PTR>(-2));
 inline const HWND HWND_DESKTOP = nullptr;
 
-// Window longs.
-inline constexpr int GWL_WNDPROC = -4;
-inline constexpr int GWL_HINSTANCE = -6;
-inline constexpr int GWL_HWNDPARENT = -8;
+// Window longs. The indexes whose values are pointers (procedures, instances, windows, user data and the
+// dialog's slots) have a type of their own that the 32-bit forms refuse at compile time, so a pointer can
+// never be cut: they go through SetWindowLongPtrW/GetWindowLongPtrW, as on a 64-bit host.
+enum WindowPointerIndex : int {
+    GWL_WNDPROC = -4,
+    GWL_HINSTANCE = -6,
+    GWL_HWNDPARENT = -8,
+    GWL_USERDATA = -21,
+    DWL_MSGRESULT = 0,
+    DWL_DLGPROC = 4,
+    DWL_USER = 8,
+};
 inline constexpr int GWL_ID = -12;
 inline constexpr int GWL_STYLE = -16;
 inline constexpr int GWL_EXSTYLE = -20;
-inline constexpr int GWL_USERDATA = -21;
-inline constexpr int DWL_MSGRESULT = 0;
-inline constexpr int DWL_DLGPROC = 4;
-inline constexpr int DWL_USER = 8;
 
 // GetWindow.
 inline constexpr UINT GW_HWNDFIRST = 0;
@@ -451,8 +455,11 @@ int GetWindowTextW(HWND window, LPWSTR buffer, int capacity);  // never writes p
 int GetWindowTextLengthW(HWND window);
 DWORD GetWindowThreadProcessId(HWND window, DWORD* processId);
 
+// The 32-bit forms also refuse the pointer indexes given as plain numbers (ERROR_INVALID_INDEX, 0).
 LONG GetWindowLongW(HWND window, int index);
 LONG SetWindowLongW(HWND window, int index, LONG value);
+LONG GetWindowLongW(HWND window, WindowPointerIndex index) = delete;
+LONG SetWindowLongW(HWND window, WindowPointerIndex index, LONG value) = delete;
 LONG_PTR GetWindowLongPtrW(HWND window, int index);
 LONG_PTR SetWindowLongPtrW(HWND window, int index, LONG_PTR value);
 

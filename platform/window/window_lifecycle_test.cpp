@@ -141,6 +141,13 @@ LRESULT Original(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     return DefWindowProcW(window, message, wParam, lParam);
 }
 
+// Named pointer indexes do not even compile with the 32-bit forms.
+template <typename Index>
+constexpr bool Takes32BitLong = requires(HWND window, Index index) {
+    GetWindowLongW(window, index);
+};
+static_assert(Takes32BitLong<int> && !Takes32BitLong<WindowPointerIndex>);
+
 TEST_F(Lifecycle, subclassing_chains_through_the_previous_procedure_and_long_slots_hold_pointers) {
     HWND window = Make(u"S", 0, 0, 0, 10, 10);
     SetWindowLongPtrW(window, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(Original));
@@ -153,6 +160,14 @@ TEST_F(Lifecycle, subclassing_chains_through_the_previous_procedure_and_long_slo
     SetWindowLongPtrW(window, 8, -5);
     EXPECT_EQ(GetWindowLongPtrW(window, 4), 0x123456789ABCLL);
     EXPECT_EQ(GetWindowLongW(window, 8), -5);
+    // The 32-bit forms never cut a pointer: pointer indexes given as plain numbers are refused.
+    for (int pointerIndex : {-4, -6, -8, -21}) {
+        SetLastError(0);
+        EXPECT_EQ(SetWindowLongW(window, pointerIndex, 1), 0) << pointerIndex;
+        EXPECT_EQ(GetWindowLongW(window, pointerIndex), 0) << pointerIndex;
+        EXPECT_EQ(GetLastError(), ERROR_INVALID_INDEX) << pointerIndex;
+    }
+    EXPECT_EQ(GetWindowLongPtrW(window, GWL_WNDPROC), reinterpret_cast<LONG_PTR>(Subclass));
     EXPECT_EQ(GetWindowLongPtrW(window, 0), previous);
     for (int outside : {12, 0x7FFFFFFE}) {
         SetLastError(0);

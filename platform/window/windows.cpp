@@ -481,11 +481,29 @@ LONG_PTR SetWindowLongPtrW(HWND handle, int index, LONG_PTR value) {
     return old;
 }
 
+namespace {
+
+// The indexes of pointer values, which a 32-bit long would cut. Extra slots (non-negative) are the
+// caller's: the dialog's pointer slots are refused only by name, at compile time.
+bool HoldsPointer(int index) {
+    return index == GWL_WNDPROC || index == GWL_HINSTANCE || index == GWL_HWNDPARENT || index == GWL_USERDATA;
+}
+
+}  // namespace
+
 LONG GetWindowLongW(HWND handle, int index) {
+    if (HoldsPointer(index)) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
     return static_cast<LONG>(GetWindowLongPtrW(handle, index));
 }
 
 LONG SetWindowLongW(HWND handle, int index, LONG value) {
+    if (HoldsPointer(index)) {
+        SetLastError(ERROR_INVALID_INDEX);
+        return 0;
+    }
     // Styles are unsigned on the device: keep the 32 bits, not a sign-extended 64-bit value.
     LONG_PTR wide = (index == GWL_STYLE || index == GWL_EXSTYLE)
                         ? static_cast<LONG_PTR>(static_cast<DWORD>(value))
