@@ -1,5 +1,8 @@
 #include "platform/device/device.h"
 
+#include <unistd.h>
+
+#include <chrono>
 #include <cstdio>
 #include <thread>
 #include <variant>
@@ -7,6 +10,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/base/device_folder.h"
+#include "platform/base/events.h"
 #include "platform/base/threads.h"
 #include "platform/device/device_keys.h"
 #include "platform/device/device_options.h"
@@ -16,8 +20,13 @@
 #include "platform/window/remote_windows.h"
 #include "platform/window/screen.h"
 #include "platform/window/window.h"
+#include "platform/window/window_overview.h"
 
 namespace {
+
+// Real time the program's threads get to end once its WinMain has returned.
+constexpr int kProgramThreadsGraceMs = 2000;
+constexpr const char16_t* kInputPanelClass = u"InputPanel";
 
 std::vector<std::function<void()>>& StartHooks() {
     static std::vector<std::function<void()>> hooks;
@@ -33,6 +42,58 @@ void RunHomeLoop() {
         TranslateMessage(&message);
         DispatchMessageW(&message);
     }
+}
+
+// The shell's own top-level windows, which outlive every program.
+bool IsShellWindow(HWND window) {
+    if (window == ShellTopBar() || window == ShellHomeScreen()) return true;
+    for (const WindowInfo& w : WindowTree()) {
+        if (w.handle == window) return w.className == kInputPanelClass;
+    }
+    return false;
+}
+
+// Threads of the program still running after the grace time (a thread asleep on a stopped device clock
+// never ends).
+int WaitForProgramThreads() {
+    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramThreadsGraceMs);
+    while (DeviceThreadsRunning() > 0 && std::chrono::steady_clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return DeviceThreadsRunning();
+}
+
+// What a returning WinMain leaves behind goes, as when the phone ends a process: its windows, menu
+// bars, timers and queued messages; the home screen comes to the front.
+void EndProgram(int exitCode) {
+    EndProgramWindows(IsShellWindow);
+    const int threadsLeft = WaitForProgramThreads();
+    Event event("exit");
+    event.Add("code", exitCode);
+    if (threadsLeft > 0) event.Add("threads", threadsLeft);
+    event.Write();
+    if (HWND home = ShellHomeScreen()) SetForegroundWindow(home);
+}
+
+// "\Program Files\Jvk\Jvk.exe" is offered as "Jvk".
+std::u16string ProgramTitle() {
+    std::u16string path = ProgramImagePath();
+    std::u16string name = path.substr(path.find_last_of(u'\\') + 1);
+    const std::size_t dot = name.find_last_of(u'.');
+    return dot == std::u16string::npos || dot == 0 ? name : name.substr(0, dot);
+}
+
+bool restartRequested = false;
+
+void RequestRestart() {
+    restartRequested = true;
+    PostQuitMessage(0);
+}
+
+// A new start is a new process with the same command line, so the program begins from a clean slate.
+void Restart(char** argv) {
+    ::execv("/proc/self/exe", argv);
+    std::perror("jvk: cannot start the program again");
 }
 
 void PrintUsage(const char* program, const std::string& problem) {
@@ -93,6 +154,8 @@ int RunDevice(int argc, char** argv, DeviceProgram program) {
     if (program) {
         std::u16string commandLine = ProgramCommandLine(options.programArguments);
         result = program(programInstance, nullptr, commandLine.data(), SW_SHOW);
+        EndProgram(result);
+        if (display && !scriptThread.joinable()) OfferProgramOnHome(ProgramTitle(), RequestRestart);
     }
     if (display || scriptThread.joinable()) RunHomeLoop();
     if (scriptThread.joinable()) {
@@ -106,6 +169,7 @@ int RunDevice(int argc, char** argv, DeviceProgram program) {
     StopSdlDisplay();
     StopWindowSharing();
     DestroyShellChrome();
+    if (restartRequested && !device::PoweringOff()) Restart(argv);
     if (!options.scriptPath.empty()) return scriptResult != 0 ? scriptResult : result;
     return result;
 }

@@ -26,6 +26,8 @@ constexpr WORD kOkCommand = 1;  // IDOK
 DWORD startTick = 0;  // the device clock when the shell started; its clock counts from there
 HWND topBar = nullptr;
 HWND home = nullptr;
+std::u16string offeredTitle;  // the ended program the home screen can start again; empty for none
+std::function<void()> startOffered;
 
 int Scale() {
     return ScreenScale();
@@ -138,6 +140,14 @@ void OnTopBarTap(HWND window, int x) {
     }
 }
 
+// The offered program first (when there is one), then every running program's main window.
+std::vector<std::u16string> HomeEntries() {
+    std::vector<std::u16string> titles;
+    if (!offeredTitle.empty()) titles.push_back(offeredTitle);
+    for (const WindowInfo& program : ProgramWindows()) titles.push_back(program.title);
+    return titles;
+}
+
 void PaintHome(HWND window) {
     PAINTSTRUCT paint;
     HDC dc = BeginPaint(window, &paint);
@@ -148,9 +158,9 @@ void PaintHome(HWND window) {
     DrawLine(dc, RECT{8 * s, 4 * s, client.right, 4 * s + RowHeight()}, ClockText(), kHomeText, 12,
              DT_VCENTER, true);
     int y = 8 * s + RowHeight();
-    for (const WindowInfo& program : ProgramWindows()) {
+    for (const std::u16string& title : HomeEntries()) {
         Fill(dc, RECT{0, y + RowHeight() - 1, client.right, y + RowHeight()}, kEntryLine);
-        DrawLine(dc, RECT{8 * s, y, client.right, y + RowHeight() - 1}, program.title, kHomeText, 10,
+        DrawLine(dc, RECT{8 * s, y, client.right, y + RowHeight() - 1}, title, kHomeText, 10,
                  DT_VCENTER | DT_END_ELLIPSIS, false);
         y += RowHeight();
     }
@@ -163,6 +173,13 @@ void OnHomeTap(int y) {
     if (y < top) return;
     auto programs = ProgramWindows();
     std::size_t index = static_cast<std::size_t>((y - top) / RowHeight());
+    if (!offeredTitle.empty()) {
+        if (index == 0) {
+            if (startOffered) startOffered();
+            return;
+        }
+        --index;
+    }
     if (index >= programs.size()) return;
     ShowWindow(programs[index].handle, SW_SHOW);
     SetForegroundWindow(programs[index].handle);
@@ -235,6 +252,12 @@ void DestroyShellChrome() {
     topBar = home = nullptr;
     UnregisterClassW(kTopBarClass, nullptr);
     UnregisterClassW(kHomeClass, nullptr);
+}
+
+void OfferProgramOnHome(const std::u16string& title, std::function<void()> start) {
+    offeredTitle = title;
+    startOffered = std::move(start);
+    if (home) InvalidateRect(home, nullptr, FALSE);
 }
 
 HWND ShellTopBar() {

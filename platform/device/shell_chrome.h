@@ -3,10 +3,16 @@
 // and one entry per running program that brings it forward when tapped).
 #pragma once
 
+#include <functional>
+#include <string>
+
 #include "platform/base/types.h"
 
 // Creates both on the calling thread, which must pump messages. Safe to call once per device.
 bool CreateShellChrome();
 void DestroyShellChrome();
+// After the device's program has ended, the home screen offers it again as its first entry, titled
+// `title`; a tap on it calls `start`. An empty title takes the offer back.
+void OfferProgramOnHome(const std::u16string& title, std::function<void()> start);
 HWND ShellTopBar();
 HWND ShellHomeScreen();

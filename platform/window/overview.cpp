@@ -2,6 +2,7 @@
 #include <chrono>
 
 #include "platform/base/clock.h"
+#include "platform/base/threads.h"
 #include "platform/window/window_overview.h"
 #include "platform/window/window_state.h"
 
@@ -119,6 +120,26 @@ void PostQuitToThread(DWORD threadId, int exitCode) {
         queue->quit = true;
         queue->quitCode = exitCode;
         queue->wake.notify_all();
+    }
+}
+
+void EndProgramWindows(const std::function<bool(HWND)>& keep) {
+    // `keep` may look at the window manager itself, so it is asked outside the lock. Unowned windows go
+    // first, with what they own; then owned windows whose owner is kept.
+    for (bool owned : {false, true}) {
+        for (const WindowInfo& top : WindowTree()) {
+            if (top.depth != 0 || top.topLevelOwned != owned || keep(top.handle)) continue;
+            if (IsWindow(top.handle)) DestroyWindow(top.handle);
+        }
+    }
+    ReleaseCapture();
+    SetCursor(LoadCursorW(nullptr, IDC_ARROW));
+    std::lock_guard<std::mutex> lock(S().mutex);
+    if (auto queue = QueueOfLocked(GetCurrentThreadId())) {
+        queue->timers.clear();
+        queue->posted.clear();
+        queue->quit = false;
+        queue->quitCode = 0;
     }
 }
 

@@ -2,6 +2,7 @@
 // Not for programs.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -38,6 +39,11 @@ void WakeWindowThreads();
 // Ends the message loop of a thread from outside it (the device powering off): its next GetMessageW
 // returns WM_QUIT with `exitCode`.
 void PostQuitToThread(DWORD threadId, int exitCode);
+
+// When the program has returned: destroys every top-level window `keep` does not name (the windows each
+// owns go with it: menu bars, pop-ups), puts the arrow cursor back, and drops the calling thread's
+// window-less timers, posted messages and quit request, so that nothing of the program runs afterwards.
+void EndProgramWindows(const std::function<bool(HWND)>& keep);
 
 // The shell's top bar and home screen: repainted whenever the foreground window, the title or the
 // visibility of a top-level window changes. The home screen stays below every other top-level window.
