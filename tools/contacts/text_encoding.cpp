@@ -147,29 +147,51 @@ std::string DecodeQuotedPrintable(std::string_view text) {
     return bytes;
 }
 
+// Four characters of the alphabet at a time while they come so; white space, padding and anything else
+// one at a time.
 std::optional<std::string> DecodeBase64(std::string_view text) {
-    std::string bytes;
-    bytes.reserve(text.size() / 4 * 3 + 3);
+    std::string bytes(text.size() / 4 * 3 + 3, '\0');
+    char* out = bytes.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(text.data());
+    const std::size_t size = text.size();
+    std::size_t i = 0;
     unsigned buffer = 0;
     int bits = 0;
     int padding = 0;
-    for (const char c : text) {
-        if (c == ' ' || c == '\t' || c == '\r' || c == '\n') continue;
-        if (c == '=') {
+    while (i < size) {
+        if (bits == 0 && padding == 0 && i + 4 <= size) {
+            const int a = kSextets[in[i]], b = kSextets[in[i + 1]], c = kSextets[in[i + 2]],
+                      d = kSextets[in[i + 3]];
+            if ((a | b | c | d) >= 0) {
+                const unsigned v = (static_cast<unsigned>(a) << 18) | (static_cast<unsigned>(b) << 12) |
+                                   (static_cast<unsigned>(c) << 6) | static_cast<unsigned>(d);
+                out[0] = static_cast<char>(v >> 16);
+                out[1] = static_cast<char>(v >> 8);
+                out[2] = static_cast<char>(v);
+                out += 3;
+                i += 4;
+                continue;
+            }
+        }
+        const char ch = static_cast<char>(in[i++]);
+        if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') continue;
+        if (ch == '=') {
             ++padding;
             continue;
         }
         if (padding > 0) return std::nullopt;  // data after padding
-        const int sextet = kSextets[static_cast<unsigned char>(c)];
+        const int sextet = kSextets[static_cast<unsigned char>(ch)];
         if (sextet < 0) return std::nullopt;
         buffer = (buffer << 6) | static_cast<unsigned>(sextet);
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
-            bytes += static_cast<char>((buffer >> bits) & 0xFF);
+            *out++ = static_cast<char>((buffer >> bits) & 0xFF);
         }
+        if (bits == 0) buffer = 0;
     }
     if (padding > 2 || bits >= 6) return std::nullopt;  // a lone sextet cannot end a quantum
+    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
     return bytes;
 }
 

@@ -7,6 +7,7 @@
 #include <iterator>
 
 #include "platform/base/wide.h"
+#include "tools/contacts/text_encoding.h"
 #include "tools/contacts/vcard_lines.h"
 #include "tools/contacts/vcard_writer.h"
 
@@ -425,6 +426,23 @@ TEST(VCardParserTest, values_at_the_stores_limits_read_back_whole) {
     f.department.back() = 0xFFFD;  // a lone surrogate has no UTF-8 form
     EXPECT_TRUE(back[0] == f);
     EXPECT_TRUE(report.problems.empty());
+}
+
+// Base64 as pictures come: any length, broken by line folds and spaces anywhere; bad characters, data
+// after the padding and a lone last sextet are refused.
+TEST(VCardParserTest, base64_reads_every_length_and_break) {
+    for (std::size_t length = 0; length < 40; ++length) {
+        std::string bytes;
+        for (std::size_t i = 0; i < length; ++i) bytes += static_cast<char>(i * 37 + length);
+        const std::string text = EncodeBase64(bytes);
+        for (std::size_t at = 0; at <= text.size(); ++at) {
+            std::string broken = text;
+            broken.insert(at, at % 2 == 0 ? "\r\n " : "\t");
+            EXPECT_EQ(DecodeBase64(broken), bytes) << broken;
+        }
+    }
+    for (const char* bad : {"QUJD@", "QQ==QQ", "QUJDR", "Q===", "QU JD\x80"})
+        EXPECT_FALSE(DecodeBase64(bad).has_value()) << bad;
 }
 
 }  // namespace
