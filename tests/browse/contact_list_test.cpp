@@ -1,0 +1,242 @@
+// The main contact list as the user meets it: rows of both styles to the pixel, the tab keys, the next
+// initial, Down and Up over the ends of a tab, and Return.
+#include <gmock/gmock.h>
+
+#include "platform/gdi/gdi.h"
+#include "tests/browse/browse_device.h"
+
+namespace browse_test {
+namespace {
+
+const Rgb kWhite{255, 255, 255};
+const Rgb kSeparator{141, 164, 178};
+const Rgb kPicture{200, 0, 0};
+
+// On a 240 x 320 screen the list starts at y 59; picture rows are 41 pixels high, simple rows 22.
+constexpr int kListTop = 59;
+int PictureRow(int row) {
+    return kListTop + 41 * row;
+}
+int SimpleRow(int row) {
+    return kListTop + 22 * row;
+}
+Rgb Highlight() {
+    return RgbOf(GetSysColor(COLOR_HIGHLIGHT));
+}
+Rgb Window() {
+    return RgbOf(GetSysColor(COLOR_WINDOW));
+}
+
+// Tab 0 ("ABC") holds four contacts with three initials; "DEF" one; "Fav" the favourite.
+std::string Cards() {
+    return Card("N:Aoki;Ai;;;\r\nORG:Nrx\r\n" + PhotoLine(66, 68)) +
+           Card("N:Abe;Aya;;;\r\n" + PhotoLine(40, 68)) + Card("N:Baba;Bo;;;\r\nEMAIL:bo@example.com\r\n") +
+           Card("N:Chiba;Cy;;;\r\nCATEGORIES:Favorites\r\n") + Card("N:Endo;Eri;;;\r\n");
+}
+
+class ContactList : public BrowseDevice {};
+
+TEST_F(ContactList, picture_rows_are_painted_to_the_pixel) {
+    Import("rows", Cards());
+    const std::string png = Out("rows.png");
+    const std::string dump = Out("rows.txt");
+    Run("rows",
+        "settle\nkey down\nkey down\nkey down\nkey down\nsettle\nsnapshot " + png + "\ndump " + dump + "\n");
+    // Row 0, "Ai Aoki": 33 x 34 gets a 34-wide box at x 5, its last column the outline alone.
+    const int ai = PictureRow(0);
+    EXPECT_EQ(PixelOf(png, 4, ai + 20), Window());
+    EXPECT_EQ(PixelOf(png, 5, ai + 20), kWhite);
+    EXPECT_EQ(PixelOf(png, 6, ai + 20), kPicture);
+    EXPECT_EQ(PixelOf(png, 37, ai + 20), kPicture);
+    EXPECT_EQ(PixelOf(png, 38, ai + 20), kWhite);
+    EXPECT_EQ(PixelOf(png, 20, ai + 36), kWhite);
+    // Row 1, "Aya Abe": a 20 x 34 picture in a 20-wide box at x 12, y 3.
+    const int aya = PictureRow(1);
+    EXPECT_EQ(PixelOf(png, 11, aya + 20), Window());
+    EXPECT_EQ(PixelOf(png, 12, aya + 20), kWhite);
+    EXPECT_EQ(PixelOf(png, 13, aya + 20), kPicture);
+    EXPECT_EQ(PixelOf(png, 30, aya + 20), kPicture);
+    EXPECT_EQ(PixelOf(png, 31, aya + 20), kWhite);
+    EXPECT_EQ(PixelOf(png, 20, aya + 3), kWhite);
+    EXPECT_EQ(PixelOf(png, 20, aya + 4), kPicture);
+    // Its texts: the name above, the company on the lower edge of the text area.
+    const std::optional<RECT> name = TextRect(dump, "Ai Aoki");
+    const std::optional<RECT> company = TextRect(dump, "Nrx");
+    ASSERT_TRUE(name && company);
+    EXPECT_EQ(name->left, 50);
+    EXPECT_EQ(name->top, ai + 3);
+    EXPECT_EQ(company->left, 50);
+    EXPECT_EQ(company->bottom, ai + 41 - 6);
+    // "Bo Baba" shows his address beneath; every row ends in the separator, across the whole width.
+    EXPECT_TRUE(Shows(dump, "bo@example.com"));
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(PixelOf(png, 0, PictureRow(row) + 40), kSeparator) << row;
+        EXPECT_EQ(PixelOf(png, 239, PictureRow(row) + 40), kSeparator) << row;
+    }
+    // Row 3, "Cy Chiba", selected: the highlight, the white square around the silhouette, the favourite
+    // mark at the right: the row is the columns' width (240 less the scroll bar's 13) and 13 more, so the
+    // mark is at 240 - 18 - 13.
+    const int cy = PictureRow(3);
+    EXPECT_EQ(PixelOf(png, 45, cy + 20), Highlight());
+    EXPECT_EQ(PixelOf(png, 5, cy + 3), kWhite);
+    EXPECT_EQ(PixelOf(png, 38, cy + 36), kWhite);
+    EXPECT_EQ(PixelOf(png, 4, cy + 20), Highlight());
+    EXPECT_EQ(PixelOf(png, 39, cy + 20), Highlight());
+    int mark = 0;
+    for (int y = cy + 2; y < cy + 18; ++y) {
+        for (int x = 209; x < 225; ++x) mark += PixelOf(png, x, y) != Highlight();
+    }
+    EXPECT_GT(mark, 10) << "the favourite mark";
+    EXPECT_EQ(PixelOf(png, 45, PictureRow(2) + 20), Window()) << "only the selected row is highlighted";
+}
+
+TEST_F(ContactList, simple_rows_fold_the_texts_into_one_line) {
+    Import("simple", Cards());
+    WriteSettings("simple", "\"LIST_FORMAT\"=dword:00000000\n");
+    const std::string png = Out("simple.png");
+    const std::string dump = Out("simple.txt");
+    Run("simple", "settle\nsnapshot " + png + "\ndump " + dump + "\n");
+    const std::optional<RECT> folded = TextRect(dump, "Ai Aoki / Nrx");
+    ASSERT_TRUE(folded.has_value());
+    EXPECT_EQ(folded->left, 20);
+    EXPECT_EQ(folded->top, SimpleRow(0) + 3);
+    EXPECT_TRUE(Shows(dump, "Bo Baba / bo@example.com"));
+    EXPECT_EQ(PixelOf(png, 0, SimpleRow(0) + 21), kSeparator);
+    EXPECT_EQ(PixelOf(png, 10, SimpleRow(0) + 10), Window()) << "no picture";
+    int mark = 0;
+    for (int y = SimpleRow(3) + 2; y < SimpleRow(3) + 18; ++y) {
+        for (int x = 2; x < 18; ++x) mark += PixelOf(png, x, y) != Window();
+    }
+    EXPECT_GT(mark, 10) << "the favourite mark left of the text";
+}
+
+// On a 240 x 320 screen tab i's face is white at (20 i + 10, 42) only when it is the current tab.
+int CurrentTab(const std::string& png) {
+    int current = -1;
+    for (int tab = 0; tab < 12; ++tab) {
+        if (PixelOf(png, tab * 20 + 10, 26 + 16) == kWhite) current = current == -1 ? tab : -2;
+    }
+    return current;
+}
+int SelectedRow(const std::string& png, int rowHeight) {
+    int selected = -1;
+    for (int row = 0; row < 5; ++row) {
+        if (PixelOf(png, 45, kListTop + row * rowHeight + 20) == Highlight()) selected = row;
+    }
+    return selected;
+}
+
+struct KeyCase {
+    const char* press;  // a script line
+    int tab;
+    int row;
+};
+
+// Runs the presses one after the other, each followed by a snapshot, and checks tab and row after each.
+class KeyRunner : public ContactList {
+public:
+    void Check(const std::string& device, const std::vector<KeyCase>& cases, int rowHeight = 41) {
+        std::string script = "settle\n";
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            script += std::string(cases[i].press) + "\nsettle\nsnapshot " +
+                      Out(device + std::to_string(i) + ".png") + "\n";
+        }
+        Run(device, script);
+        for (std::size_t i = 0; i < cases.size(); ++i) {
+            const std::string png = Out(device + std::to_string(i) + ".png");
+            EXPECT_EQ(CurrentTab(png), cases[i].tab) << i << ": " << cases[i].press;
+            EXPECT_EQ(SelectedRow(png, rowHeight), cases[i].row) << i << ": " << cases[i].press;
+        }
+    }
+};
+
+TEST_F(KeyRunner, letter_keys_digits_and_signs_go_to_their_tabs_and_then_through_its_initials) {
+    Import("letters", Cards());
+    Check(
+        "letters",
+        {
+            {"type d", 1, 0},  // "DEF": Eri Endo
+            {"type a", 0, 0},  // "ABC", its first row: Aya Abe
+            {"type a", 0, 2},  // the next initial: Bo Baba
+            {"type c", 0, 3},  // the same tab: Cy Chiba
+            {"type b", 0, 0},  // back to the top when no later initial differs
+            {"type f", 11, 0},      {"type e", 1, 0},  {"type 1", 9, -1},  // " # " is empty
+            {"type y", 8, -1},      {"type 2", 10, 0}, {"key #", 9, -1},
+            {"type *", 10, 0},      {"type *", 10, 2},  // one press of "*" maps once: on to the next initial
+            {"type 3", 11, 0},      {"type 8", 9, -1}, {"type 9", 10, 0},
+            {"type 0", 11, 0},      {"type z", 8, -1}, {"key space", 11, 0},
+            {"key 35", 9, -1},      {"key 42", 10, 0}, {"type 5", 10, 0},  // no tab
+            {"key control", 10, 0}, {"type q", 10, 0},                     // Control then Q: no tab
+            {"type q", 5, -1},                                             // Q alone: "PQR"
+        });
+}
+
+TEST_F(KeyRunner, in_category_mode_digits_go_to_the_categories_and_then_to_no_category) {
+    Import("digits", Card("N:Aoki;Ai;;;\r\nCATEGORIES:Work\r\n") +
+                         Card("N:Baba;Bo;;;\r\nCATEGORIES:Family\r\n") + Card("N:Chiba;Cy;;;\r\n"));
+    WriteSettings("digits", "\"ABC_TAB\"=dword:00000002\n");
+    const std::string first = Out("first.txt");
+    const std::string second = Out("second.txt");
+    const std::string third = Out("third.txt");
+    const std::string fourth = Out("fourth.txt");
+    Run("digits", "settle\ntype 2\nsettle\ndump " + first + "\ntype 1\nsettle\ndump " + second +
+                      "\ntype 3\nsettle\ndump " + third + "\ntype 4\nsettle\ndump " + fourth + "\n");
+    EXPECT_TRUE(Shows(first, "Work"));
+    EXPECT_TRUE(Shows(first, "Ai Aoki"));
+    EXPECT_TRUE(Shows(second, "Family"));
+    EXPECT_TRUE(Shows(second, "Bo Baba"));
+    EXPECT_TRUE(Shows(third, "No Category"));
+    EXPECT_TRUE(Shows(third, "Cy Chiba"));
+    EXPECT_TRUE(Shows(fourth, "No Category")) << "a key beyond the categories changes nothing";
+}
+
+TEST_F(KeyRunner, down_and_up_step_over_the_ends_of_a_tab_with_tab_scroll) {
+    Import("scroll", Cards());
+    Check("scroll", {
+                        {"key down", 0, 0},
+                        {"key up", 11, 0},   // from the first row to the previous tab ("Fav", one row)
+                        {"key down", 0, 0},  // from the last tab's last row round to tab 0's first
+                        {"key up", 11, 0},
+                        {"key up", 10, 4},  // "All" shows its last row
+                        {"key down", 11, 0},
+                        {"type d", 1, 0},
+                        {"key down", 2, -1},  // "GHI" is empty
+                        {"key down", 3, -1},
+                        {"key up", 2, -1},
+                        {"key up", 1, 0},
+                    });
+}
+
+TEST_F(KeyRunner, without_tab_scroll_down_and_up_wrap_inside_the_tab) {
+    Import("wrap", Cards());
+    WriteSettings("wrap", "\"TAB_SCROLL\"=dword:00000000\n");
+    Check("wrap", {
+                      {"key down", 0, 0},
+                      {"key up", 0, 3},  // the last row, selected and shown
+                      {"key down", 0, 0},
+                      {"key down", 0, 1},
+                      {"key right", 1, -1},
+                      {"key down", 1, 0},
+                      {"key down", 1, 0},  // one row: nowhere to go
+                      {"key left", 0, -1},
+                      {"key left", 11, -1},
+                  });
+}
+
+TEST_F(ContactList, return_opens_the_selected_contact_unless_the_action_key_sent_it) {
+    Import("return", Cards());
+    const std::string action = Out("action.txt");
+    const std::string plain = Out("plain.txt");
+    const std::string none = Out("none.txt");
+    Run("return", "settle\nkey return\nsettle\ndump " + none +
+                      "\nkey escape\nsettle\nkey down\nkey action\nsettle\ndump " + action +
+                      "\nkey return\nsettle\ndump " + plain + "\n");
+    EXPECT_TRUE(Shows(none, "ALL")) << "no row selected: the category menu";
+    EXPECT_THAT(Windows(action),
+                ::testing::Contains(::testing::StartsWith("window JVK \"Jvk\" (0,26)-(240,294) visible")));
+    EXPECT_THAT(Windows(plain), ::testing::Contains("window JVK \"Jvk\" (0,26)-(240,294)"))
+        << "the contact window opens over the hidden main window";
+}
+
+}  // namespace
+}  // namespace browse_test
