@@ -43,5 +43,9 @@ inline constexpr std::u16string ContactFields::*kContactTextFields[] = {
     &ContactFields::spouse,
     &ContactFields::children,
     &ContactFields::notes,
+    &ContactFields::namePrefix,
+    &ContactFields::middleName,
+    &ContactFields::nameSuffix,
+    &ContactFields::nickname,
 };
 inline constexpr std::size_t kContactTextFieldCount = std::size(kContactTextFields);

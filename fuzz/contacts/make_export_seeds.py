@@ -12,8 +12,9 @@ FIELDS = ["firstName", "lastName", "companyName", "categories", "email1", "email
           "companyMainPhone", "carPhone", "radioPhone", "pager", "businessFax", "homeFax",
           "assistantName", "assistantPhone", "im1", "im2", "im3", "webPage", "jobTitle", "department",
           "officeLocation", "managerName", "businessAddress", "homeAddress", "otherAddress",
-          "customerId", "governmentId", "account", "spouse", "children", "notes"]
-BIRTHDAY, ANNIVERSARY, PICTURE = len(FIELDS), len(FIELDS) + 1, len(FIELDS) + 2
+          "customerId", "governmentId", "account", "spouse", "children", "notes", "namePrefix", "middleName",
+          "nameSuffix", "nickname"]
+BIRTHDAY, ANNIVERSARY, PICTURE, CARD_LINE = len(FIELDS), len(FIELDS) + 1, len(FIELDS) + 2, len(FIELDS) + 3
 
 
 def units(text):
@@ -45,7 +46,14 @@ def picture(data, repeat=0):
     return bytes([PICTURE]) + struct.pack("<H", len(data)) + bytes([repeat_byte(repeat)]) + data
 
 
+def card_line(value):
+    return bytes([CARD_LINE]) + struct.pack("<H", len(value)) + value
+
+
 SEEDS = {
+    "kept_lines": text("lastName", "Gump") + text("middleName", "Hoge") + text("namePrefix", "Pos")
+    + text("nameSuffix", "Tao") + text("nickname", "Run") + card_line(b"vendor; value=\xff:x")
+    + card_line(b"") + card_line(b"BEGIN:VCARD") + card_line(b"end with =") + card_line(b" leading"),
     "every_field": b"".join(text(f, f[:3].upper() + " " + f) for f in FIELDS)
     + day(BIRTHDAY, 0) + day(ANNIVERSARY, 3_000_000)
     + picture(b"\x89PNG\r\n\x1a\n" + bytes(range(40))),

@@ -1,15 +1,18 @@
 // Any contact the store can hold, exported as a vCard and imported again, comes back as it was.
 //
 // The input is a list of records, each setting one field (a later record for a field replaces it):
-//   selector byte s, field k = s % 40:
-//   k < 37   text field k of kContactTextFields: length L (1 byte), repeat byte r, then L UTF-16LE code
+//   selector byte s, field k = s % 45:
+//   k < 41   text field k of kContactTextFields: length L (1 byte), repeat byte r, then L UTF-16LE code
 //            units; the value is those units R + 1 times over, cut to kMaxImportedTextLength units, where
 //            R is 0 for r below 224, r - 223 up to 253, 4096 for 254 and 65535 for 255, so that most values
 //            stay short and fast but any can reach the limit
-//   k = 37   birthday, k = 38 anniversary: 3 bytes (little-endian), a day counted from 1601-01-01 modulo
+//   k = 41   birthday, k = 42 anniversary: 3 bytes (little-endian), a day counted from 1601-01-01 modulo
 //            the days up to 9999-12-31, which are the dates the store keeps
-//   k = 39   picture: length L (2 bytes, little-endian), repeat byte r as above, then L bytes, R + 1 times
+//   k = 43   picture: length L (2 bytes, little-endian), repeat byte r as above, then L bytes, R + 1 times
 //            over, cut to kMaxImportedPictureBytes
+//   k = 44   a kept line of the card: length L (2 bytes), then L bytes, the value of a line "X-FUZZ:" (a CR
+//   or
+//            LF among them becomes a space, as no line read can hold one); lines add up
 // A record cut short by the end of the input takes what is there. Categories whose names joined by ", "
 // would be longer than the importer keeps are cut at their end until they fit.
 //
@@ -91,7 +94,7 @@ ContactFields ContactOf(const std::uint8_t* data, std::size_t size) {
     ContactFields fields;
     Reader in(data, size);
     while (!in.AtEnd()) {
-        const std::size_t field = in.Byte() % (kContactTextFieldCount + 3);
+        const std::size_t field = in.Byte() % (kContactTextFieldCount + 4);
         if (field < kContactTextFieldCount) {
             const std::size_t length = in.Byte();
             const std::uint32_t repeat = in.Repeat();
@@ -102,6 +105,14 @@ ContactFields ContactOf(const std::uint8_t* data, std::size_t size) {
         } else if (field < kContactTextFieldCount + 2) {
             const ContactDate date = DateOfDay(in.Number(3));
             (field == kContactTextFieldCount ? fields.birthday : fields.anniversary) = date;
+        } else if (field == kContactTextFieldCount + 3) {
+            const std::size_t length = in.Number(2);
+            std::string value;
+            for (std::size_t i = 0; i < length && !in.AtEnd(); ++i) {
+                const char c = static_cast<char>(in.Byte());
+                value += c == '\r' || c == '\n' ? ' ' : c;
+            }
+            fields.cardLines += "X-FUZZ:" + value + "\r\n";
         } else {
             const std::size_t length = in.Number(2);
             const std::uint32_t repeat = in.Repeat();

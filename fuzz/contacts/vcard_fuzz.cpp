@@ -1,6 +1,7 @@
 // Arbitrary bytes as a .vcf file. Every card kept must respect the importer's limits and stand at a line
 // of the input in order; the report stays bounded; and a kept card written out by the exporter and read
-// back gives the same fields, so an export followed by an import loses nothing.
+// back gives the same fields, kept lines too, so an export followed by an import loses nothing. Fed in
+// pieces of any size, as an import reads a file, the input gives the same cards.
 #include <cstdint>
 #include <cstdlib>
 #include <string_view>
@@ -34,6 +35,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     ImportReport sameReport;
     const std::vector<ContactFields> plain = ParseVCards(bytes, sameReport);
     if (plain.size() != cards.size()) std::abort();
+
+    // Fed in pieces, as an import reads a file, the input gives the same cards.
+    ImportReport piecesReport;
+    VCardReader reader(piecesReport);
+    std::vector<ParsedCard> pieces;
+    ParsedCard card;
+    const std::size_t step = size > 0 ? 1 + data[0] % 7 : 1;
+    for (std::size_t at = 0; at < size; at += step) {
+        reader.Feed(bytes.substr(at, step));
+        while (reader.Next(card)) pieces.push_back(std::move(card));
+    }
+    reader.Close();
+    while (reader.Next(card)) pieces.push_back(std::move(card));
+    if (pieces.size() != cards.size()) std::abort();
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        if (pieces[i].line != cards[i].line || !(pieces[i].fields == cards[i].fields)) std::abort();
+    }
 
     for (const ParsedCard& card : cards) {
         ImportReport exportReport;

@@ -603,6 +603,14 @@ bool CardBuilder::OnVersion(const ContentLine& line, const std::u16string& text)
 }
 
 bool VCardReader::FinishCard(ParsedCard& card) {
+    // A card inside it that the input left open is closed where the card ends, so its kept lines write
+    // back as a whole card.
+    for (; depth_ > 0; --depth_) {
+        ContentLine& end = card_.emplace_back();
+        end.head = end.name = "END";
+        end.value = "VCARD";
+        end.nested = true;
+    }
     CardBuilder builder(cardLine_, report_, decoding_);
     auto fields = builder.Build(card_);
     card_.clear();
