@@ -302,7 +302,8 @@ std::string ToUtf8(std::u16string_view text) {
     return out;
 }
 
-std::u16string FromUtf8(std::string_view text) {
+std::u16string FromUtf8(std::string_view text, bool* malformed) {
+    if (malformed != nullptr) *malformed = false;
     std::u16string out;
     out.reserve(text.size());
     std::size_t i = 0;
@@ -333,6 +334,7 @@ std::u16string FromUtf8(std::string_view text) {
             if (lead == 0xF4) high = 0x8F;
         } else {
             out.push_back(0xFFFD);
+            if (malformed != nullptr) *malformed = true;
             ++i;
             continue;
         }
@@ -348,6 +350,7 @@ std::u16string FromUtf8(std::string_view text) {
         }
         if (got < need) {
             out.push_back(0xFFFD);  // one replacement for the longest valid beginning
+            if (malformed != nullptr) *malformed = true;
             i = j;
             continue;
         }

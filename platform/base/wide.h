@@ -45,6 +45,7 @@ int WideFormat(WCHAR* destination, std::size_t capacity, const WCHAR* format, ..
 int WideFormatV(WCHAR* destination, std::size_t capacity, const WCHAR* format, std::va_list args);
 
 // UTF-8 <-> UTF-16 for the device's own use (file names on the host, logs, SQLite). Malformed input
-// becomes U+FFFD; nothing is dropped silently.
+// becomes U+FFFD; nothing is dropped silently. `malformed`, when given, tells whether any was, for a
+// reader that must refuse such text rather than mend it.
 std::string ToUtf8(std::u16string_view text);
-std::u16string FromUtf8(std::string_view text);
+std::u16string FromUtf8(std::string_view text, bool* malformed = nullptr);

@@ -98,7 +98,14 @@ TEST(Utf8, round_trips_and_replaces_malformed_input) {
          "b",
          u"\uFFFDb"},
     };
-    for (const Case& c : cases) EXPECT_EQ(FromUtf8(c.input), c.expected) << c.input;
+    for (const Case& c : cases) {
+        bool malformed = false;
+        EXPECT_EQ(FromUtf8(c.input, &malformed), c.expected) << c.input;
+        EXPECT_TRUE(malformed) << c.input;
+    }
+    bool malformed = true;
+    EXPECT_EQ(FromUtf8("a\xC3\xA9\xF0\x9F\x98\x80", &malformed), u"a\u00e9\U0001F600");
+    EXPECT_FALSE(malformed);
 }
 
 }  // namespace

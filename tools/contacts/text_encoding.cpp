@@ -49,42 +49,9 @@ constexpr std::array<signed char, 256> kSextets = [] {
 }  // namespace
 
 std::optional<std::u16string> DecodeUtf8(std::string_view bytes) {
-    std::u16string text;
-    text.reserve(bytes.size());
-    std::size_t i = 0;
-    while (i < bytes.size()) {
-        const auto b = static_cast<unsigned char>(bytes[i]);
-        int extra;
-        char32_t cp;
-        if (b < 0x80) {
-            cp = b, extra = 0;
-        } else if (b >= 0xC2 && b < 0xE0) {
-            cp = b & 0x1F, extra = 1;
-        } else if (b >= 0xE0 && b < 0xF0) {
-            cp = b & 0x0F, extra = 2;
-        } else if (b >= 0xF0 && b < 0xF5) {
-            cp = b & 0x07, extra = 3;
-        } else {
-            return std::nullopt;
-        }
-        if (i + extra >= bytes.size()) return std::nullopt;  // cut short
-        for (int k = 1; k <= extra; ++k) {
-            const auto c = static_cast<unsigned char>(bytes[i + k]);
-            if ((c & 0xC0) != 0x80) return std::nullopt;
-            cp = (cp << 6) | (c & 0x3F);
-        }
-        if ((extra == 2 && (cp < 0x800 || (cp >= 0xD800 && cp <= 0xDFFF))) ||
-            (extra == 3 && (cp < 0x10000 || cp > 0x10FFFF))) {
-            return std::nullopt;
-        }
-        if (cp >= 0x10000) {
-            text += static_cast<char16_t>(0xD800 + ((cp - 0x10000) >> 10));
-            text += static_cast<char16_t>(0xDC00 + ((cp - 0x10000) & 0x3FF));
-        } else {
-            text += static_cast<char16_t>(cp);
-        }
-        i += 1 + extra;
-    }
+    bool malformed = false;
+    std::u16string text = FromUtf8(bytes, &malformed);
+    if (malformed) return std::nullopt;
     return text;
 }
 
