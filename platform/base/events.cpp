@@ -106,7 +106,7 @@ bool Event::Write() {
     std::string failure;
     struct stat info;
     if (!fd.Valid()) {
-        failure = ErrnoText(errno);
+        failure = errno == ENXIO ? "not a regular file" : ErrnoText(errno);  // ENXIO: a pipe nobody reads
     } else if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
         failure = "not a regular file";
     } else {

@@ -49,6 +49,34 @@ bool ReadWholeFile(const std::string& path, std::string& contents, std::size_t l
     }
 }
 
+UniqueFd OpenOutputFile(const std::string& path) {
+    // Without O_TRUNC until it is known to be a file: a pipe or device is left as it is.
+    UniqueFd fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0644));
+    if (!fd.Valid()) {
+        if (errno == ENXIO) errno = EINVAL;  // a pipe nobody reads
+        return fd;
+    }
+    struct stat info;
+    if (::fstat(fd.Get(), &info) != 0 || !S_ISREG(info.st_mode)) {
+        fd.Reset();
+        errno = EINVAL;
+        return fd;
+    }
+    if (::ftruncate(fd.Get(), 0) != 0) {
+        const int error = errno;
+        fd.Reset();
+        errno = error;
+    }
+    return fd;
+}
+
+bool WriteOutputFile(const std::string& path, std::string_view contents) {
+    UniqueFd fd = OpenOutputFile(path);
+    if (!fd.Valid() || !WriteAll(fd.Get(), contents)) return false;
+    if (::close(fd.Release()) != 0) return false;
+    return true;
+}
+
 bool MakeFolders(const std::string& path) {
     if (path.empty()) return false;
     for (std::size_t at = path.find('/', 1);; at = path.find('/', at + 1)) {

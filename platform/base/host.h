@@ -40,6 +40,11 @@ bool WriteAll(int fd, std::string_view data);
 // EFBIG when larger than the limit, EINVAL when not a regular file). Never follows a final link and never
 // blocks on a pipe or device put in the file's place.
 bool ReadWholeFile(const std::string& path, std::string& contents, std::size_t limit = SIZE_MAX);
+// Opens a host file to be written from its start (created 0644 or cut to nothing). Never blocks on a pipe
+// or device put in its place and takes nothing but a regular file: invalid (errno EINVAL) otherwise.
+UniqueFd OpenOutputFile(const std::string& path);
+// Writes `contents` as the whole of such a file; false with errno set when it cannot.
+bool WriteOutputFile(const std::string& path, std::string_view contents);
 // Creates a folder and its missing parents (mode 0755); true when it exists afterwards.
 bool MakeFolders(const std::string& path);
 // A description of errno for messages on standard error.

@@ -10,6 +10,7 @@
 
 #include "platform/base/clock.h"
 #include "platform/base/events.h"
+#include "platform/base/host.h"
 #include "platform/base/threads.h"
 #include "platform/device/cursor_overlay.h"
 #include "platform/device/device_keys.h"
@@ -143,15 +144,15 @@ void Snapshot(const std::string& path) {
     WaitIdle();
     gdi::Surface copy = *Screen();
     if (WaitCursorShown()) DrawWaitCursor(copy);
-    if (!gdi::WritePng(copy, path)) throw Failure{"cannot write " + path};
+    errno = 0;
+    if (!gdi::WritePng(copy, path)) {
+        throw Failure{"cannot write " + path + (errno == EINVAL ? ": not a regular file" : "")};
+    }
 }
 
 void Dump(const std::string& path) {
     WaitIdle();
-    std::string text = DumpDevice();
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out << text;
-    if (!out.flush()) throw Failure{"cannot write " + path};
+    if (!WriteOutputFile(path, DumpDevice())) throw Failure{"cannot write " + path + ": " + ErrnoText(errno)};
 }
 
 void Run(const script::Command& command) {

@@ -5,14 +5,19 @@
 #include <memory>
 #include <vector>
 
+#include "platform/base/host.h"
 #include "platform/gdi/surface.h"
 
 namespace gdi {
 
 bool WritePng(const Surface& surface, const std::string& hostPath) {
     if (surface.Width() <= 0 || surface.Height() <= 0) return false;
-    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(hostPath.c_str(), "wb"), &std::fclose);
+    // Never waits on a pipe or device named as the snapshot.
+    UniqueFd output = OpenOutputFile(hostPath);
+    if (!output.Valid()) return false;
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(::fdopen(output.Get(), "wb"), &std::fclose);
     if (!file) return false;
+    output.Release();
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
     if (!png) return false;
     png_infop info = png_create_info_struct(png);
