@@ -244,12 +244,12 @@ fs::path OptionsTest::MakeDevice(const std::string& name, const std::string& reg
     return device;
 }
 
-Outcome OptionsTest::Run(const fs::path& device, const std::string& script) {
+Outcome OptionsTest::Run(const fs::path& device, const std::string& script, const std::string& program) {
     const fs::path scriptFile = device.string() + ".script";
     std::ofstream(scriptFile, std::ios::binary) << script;
     const fs::path errors = device.string() + ".stderr";
     Outcome outcome;
-    outcome.exitCode = RunProgram({BuildDir() + "/app/jvk", "--headless", "--bpp", "32", "--device",
+    outcome.exitCode = RunProgram({BuildDir() + "/" + program, "--headless", "--bpp", "32", "--device",
                                    device.string(), "--script", scriptFile.string()},
                                   errors);
     outcome.errors = ReadFile(errors);

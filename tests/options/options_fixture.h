@@ -70,8 +70,9 @@ protected:
     // and, when given, `contacts` (vCard text) imported into its store.
     fs::path MakeDevice(const std::string& name, const std::string& registry = "",
                         const std::string& contacts = "");
-    // Runs jvk --headless --bpp 32 on `device` with the script text.
-    Outcome Run(const fs::path& device, const std::string& script);
+    // Runs jvk (or another program of the build folder) --headless --bpp 32 on `device` with the script
+    // text.
+    Outcome Run(const fs::path& device, const std::string& script, const std::string& program = "app/jvk");
     // The values under HKEY_CURRENT_USER\Software\Nrx\Jvk, by name, as registry.reg writes them.
     static std::map<std::string, std::string> JvkValues(const fs::path& device);
     // The lines of events.jsonl that contain `kind`.

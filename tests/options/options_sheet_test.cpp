@@ -153,5 +153,27 @@ TEST_F(OptionsSheet, the_soft_keys_are_off_while_the_sheet_is_open_and_the_check
     EXPECT_EQ(darkPixelsLeftOf(Screen().browseMode.at("Picture")), 0);
 }
 
+TEST_F(OptionsSheet, a_second_request_while_the_sheet_is_open_only_brings_it_forward) {
+    const fs::path device = MakeDevice("second");
+    const std::string open = (root_ / "open.txt").string();
+    const std::string closed = (root_ / "closed.txt").string();
+    const Outcome run = Run(device, "settle\ndump " + open + "\n" + TapOk() + "dump " + closed + "\n",
+                            "tests/options/options_second_request_program");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const Dump whileOpen = ReadDump(open);
+    int sheets = 0;
+    for (const DumpWindow& window : whileOpen.windows) {
+        if (window.className == "Dialog" && window.title == "Jvk (Option)") {
+            ++sheets;
+            EXPECT_TRUE(window.visible);
+        }
+    }
+    EXPECT_EQ(sheets, 1);
+    EXPECT_TRUE(whileOpen.HasWindow("SecondRequest", "second request returned"));
+    EXPECT_THAT(ReadFile(open),
+                ::testing::HasSubstr("window Dialog \"Jvk (Option)\" (0,26)-(240,294) visible foreground"));
+    EXPECT_TRUE(ReadDump(closed).HasWindow("SecondRequest", "sheet closed"));
+}
+
 }  // namespace
 }  // namespace options_test
