@@ -194,11 +194,13 @@ HRESULT ContactDatabase::OpenFor(const std::string& path, std::unique_ptr<Contac
     std::unique_ptr<ContactDatabase> opening(new ContactDatabase(db));
     if (opened != SQLITE_OK) return Fail(why, DescribeStoreFailure(db, opened));
     opening->readOnly_ = intent == Intent::Read;
-    const HRESULT checked = opening->CheckSchema(why);
+    std::string problem;
+    const HRESULT checked = opening->CheckSchema(&problem);
+    if (why != nullptr) *why = problem;
     // The shared-memory index beside the log cannot grow on a full disk; the store still reads.
     if (checked == STORE_E_DISKFULL && exists) {
         opening.reset();  // its locks would keep the exclusive connection out
-        return OpenOnFullDisk(path, database, why);
+        return OpenOnFullDisk(path, problem, database, why);
     }
     if (FAILED(checked)) return checked;
     if (intent == Intent::Read) {
@@ -231,8 +233,8 @@ HRESULT ContactDatabase::OpenFor(const std::string& path, std::unique_ptr<Contac
 // With exclusive locking SQLite keeps the log's index in its own memory instead of the file beside the
 // store, so a full disk still reads, the log included. Nothing is written: no change is allowed and the
 // close makes no checkpoint. Another program that has the store open holds it locked meanwhile.
-HRESULT ContactDatabase::OpenOnFullDisk(const std::string& path, std::unique_ptr<ContactDatabase>& database,
-                                        std::string* why) {
+HRESULT ContactDatabase::OpenOnFullDisk(const std::string& path, const std::string& full,
+                                        std::unique_ptr<ContactDatabase>& database, std::string* why) {
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(
         path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX, nullptr);
@@ -244,7 +246,7 @@ HRESULT ContactDatabase::OpenOnFullDisk(const std::string& path, std::unique_ptr
     opening->readOnly_ = true;
     opening->writeRefusal_ = STORE_E_DISKFULL;
     if (const HRESULT checked = opening->CheckSchema(why); FAILED(checked)) return checked;
-    opening->problem_ = "the disk is full";
+    opening->problem_ = full;
     database = std::move(opening);
     return S_OK;
 }
@@ -339,7 +341,8 @@ HRESULT ContactDatabase::Prepare() {
     ++index;
     const std::string oidParameter = "?" + std::to_string(index);
     std::string summaryColumns = "oid";
-    for (int i = 0; i < 7; ++i) summaryColumns += std::string(", ") + TextProperties()[i].column;
+    for (std::size_t i = 0; i < kSummaryTextCount; ++i)
+        summaryColumns += std::string(", ") + TextProperties()[i].column;
 
     auto& s = *statements_;
     const bool prepared =
@@ -371,7 +374,8 @@ HRESULT ContactDatabase::ReadSummaries(std::vector<ContactSummary>& summaries) {
     while ((status = use.Step()) == SQLITE_ROW) {
         ContactSummary& summary = summaries.emplace_back();
         summary.oid = static_cast<CEOID>(use.Int(0));
-        for (int i = 0; i < 7; ++i) summary.texts[i] = use.Text(i + 1);
+        for (std::size_t i = 0; i < kSummaryTextCount; ++i)
+            summary.texts[i] = use.Text(static_cast<int>(i) + 1);
     }
     return status == SQLITE_DONE ? S_OK : Failure();
 }

@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/store/contact_editor.h"
+#include "platform/store/contact_properties.h"
 #include "platform/store/poom.h"
 #include "platform/store/store_file.h"
 
@@ -27,10 +28,10 @@
 inline constexpr int kContactStoreSchemaVersion = 2;
 inline constexpr CEOID kLargestOid = 0x7FFFFFFF;
 
-// What the full load reads of a contact: the first seven text properties and the object id.
+// What the full load reads of a contact: the first kSummaryTextCount text properties and the object id.
 struct ContactSummary {
     CEOID oid = 0;
-    std::u16string texts[7];
+    std::u16string texts[kSummaryTextCount];
 };
 
 class ContactDatabase {
@@ -91,8 +92,9 @@ private:
     enum class Intent { Write, Read };
     static HRESULT OpenFor(const std::string& path, std::unique_ptr<ContactDatabase>& database,
                            std::string* why, Intent intent);
-    static HRESULT OpenOnFullDisk(const std::string& path, std::unique_ptr<ContactDatabase>& database,
-                                  std::string* why);
+    // `full` says which limit was met: the disk or the host's file-size limit.
+    static HRESULT OpenOnFullDisk(const std::string& path, const std::string& full,
+                                  std::unique_ptr<ContactDatabase>& database, std::string* why);
     explicit ContactDatabase(sqlite3* db);
     // The connection's last failure, kept in Problem().
     HRESULT Failure();

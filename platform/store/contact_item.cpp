@@ -10,7 +10,7 @@
 namespace {
 
 bool IsSummaryField(std::u16string ContactFields::*field) {
-    for (std::size_t i = 0; i < 7; ++i) {
+    for (std::size_t i = 0; i < kSummaryTextCount; ++i) {
         if (TextProperties()[i].field == field) return true;
     }
     return false;
@@ -20,7 +20,8 @@ bool IsSummaryField(std::u16string ContactFields::*field) {
 
 ContactItem* ContactItem::FromSummary(SharedSession session, const ContactSummary& summary) {
     auto* item = new ContactItem(std::move(session), summary.oid);
-    for (std::size_t i = 0; i < 7; ++i) item->fields_.*(TextProperties()[i].field) = summary.texts[i];
+    for (std::size_t i = 0; i < kSummaryTextCount; ++i)
+        item->fields_.*(TextProperties()[i].field) = summary.texts[i];
     item->fromSummary_ = true;
     return item;
 }

@@ -60,8 +60,8 @@ constexpr DateProperty kDateProperties[] = {
 };
 // clang-format on
 
-// The first seven columns are what the full load reads; the store's snapshot query relies on that order.
-static_assert(kTextProperties[6].id == PIMPR_EMAIL3_ADDRESS);
+// The first columns are what the full load reads; the store's snapshot query relies on that order.
+static_assert(kTextProperties[kSummaryTextCount - 1].id == PIMPR_EMAIL3_ADDRESS);
 
 // Days from 1601-01-01 to 1970-01-01.
 constexpr LONGLONG kDaysFrom1601To1970 = 134774;

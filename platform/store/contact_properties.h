@@ -19,6 +19,10 @@ struct DateProperty {
     std::optional<ContactDate> ContactFields::*field;
 };
 
+// The text properties the full load reads of every contact: the first of TextProperties(), from the first
+// name to the third e-mail address.
+inline constexpr std::size_t kSummaryTextCount = 7;
+
 // Every text property, in column order.
 std::span<const TextProperty> TextProperties();
 std::span<const DateProperty> DateProperties();
