@@ -15,6 +15,7 @@
 #include "platform/base/wide.h"
 #include "platform/device/cursor_overlay.h"
 #include "platform/device/device_keys.h"
+#include "platform/device/sdl_host_display.h"
 #include "platform/device/shell_chrome.h"
 #include "platform/window/input.h"
 #include "platform/window/screen.h"
@@ -84,6 +85,8 @@ std::thread displayThread;
 std::atomic<bool> stopDisplay{false};
 std::atomic<bool> displayDone{false};
 std::atomic<bool> displayOpened{false};
+// Set when the host's display server went away: nothing may be asked of the window any more.
+std::atomic<bool> displayLost{false};
 // Text for the host clipboard, handed to the display thread (SDL's clipboard belongs to its video thread).
 std::mutex clipboardMutex;
 std::optional<std::string> pendingClipboard;
@@ -162,6 +165,7 @@ void DisplayLoop(int zoom, int width, int height) {
     SDL_Texture* texture = renderer ? sdl.CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                         SDL_TEXTUREACCESS_STREAMING, width, height)
                                     : nullptr;
+    if (window) WatchHostDisplay(window, displayLost);
     displayOpened = texture != nullptr;
     if (texture) sdl.StartTextInput();
     unsigned long long shown = ~0ull;
@@ -193,6 +197,10 @@ void DisplayLoop(int zoom, int width, int height) {
                 default: break;
             }
         }
+        if (displayLost) {
+            device::PowerOff();
+            break;
+        }
         std::optional<std::string> clipboard;
         {
             std::lock_guard<std::mutex> lock(clipboardMutex);
@@ -213,10 +221,13 @@ void DisplayLoop(int zoom, int width, int height) {
         }
         sdl.Delay(15);
     }
-    if (texture) sdl.DestroyTexture(texture);
-    if (renderer) sdl.DestroyRenderer(renderer);
-    if (window) sdl.DestroyWindow(window);
-    sdl.QuitSubSystem(SDL_INIT_VIDEO);
+    // Without its server the window cannot be taken down; the process ends with it.
+    if (!displayLost) {
+        if (texture) sdl.DestroyTexture(texture);
+        if (renderer) sdl.DestroyRenderer(renderer);
+        if (window) sdl.DestroyWindow(window);
+        sdl.QuitSubSystem(SDL_INIT_VIDEO);
+    }
     displayDone = true;
 }
 
@@ -227,6 +238,7 @@ bool StartSdlDisplay(int zoom) {
     if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
     stopDisplay = false;
     displayDone = false;
+    displayLost = false;
     displayOpened = false;
     displayThread = std::thread(DisplayLoop, zoom, ScreenWidth(), ScreenHeight());
     // The window is made on the display thread; wait until it exists or failed.
