@@ -111,17 +111,45 @@ std::vector<std::string> Windows(const std::string& dumpFile) {
     return windows;
 }
 
-Rgb PixelOf(const std::string& png, int x, int y) {
+namespace {
+
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<png_byte> rgb;
+    Rgb At(int x, int y) const {
+        if (x < 0 || y < 0 || x >= width || y >= height) return {-1, -1, -1};
+        const std::size_t at = (static_cast<std::size_t>(y) * width + x) * 3;
+        return {rgb[at], rgb[at + 1], rgb[at + 2]};
+    }
+};
+
+Picture ReadPicture(const std::string& png) {
+    Picture picture;
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, png.c_str())) return {-1, -1, -1};
+    if (!png_image_begin_read_from_file(&image, png.c_str())) return picture;
     image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-    if (x < 0 || y < 0 || x >= static_cast<int>(image.width) || y >= static_cast<int>(image.height))
-        return {-1, -1, -1};
-    const std::size_t at = (static_cast<std::size_t>(y) * image.width + x) * 3;
-    return {pixels[at], pixels[at + 1], pixels[at + 2]};
+    picture.rgb.resize(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, picture.rgb.data(), 0, nullptr)) return Picture{};
+    picture.width = static_cast<int>(image.width);
+    picture.height = static_cast<int>(image.height);
+    return picture;
+}
+
+}  // namespace
+
+Rgb PixelOf(const std::string& png, int x, int y) {
+    return ReadPicture(png).At(x, y);
+}
+
+int PixelsUnlike(const std::string& png, RECT area, Rgb colour) {
+    const Picture picture = ReadPicture(png);
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) count += picture.At(x, y) != colour;
+    }
+    return count;
 }
 
 std::string Card(const std::string& lines) {

@@ -36,6 +36,8 @@ inline bool Shows(const std::string& dumpFile, const std::string& text) {
 std::vector<std::string> Windows(const std::string& dumpFile);
 // 8-bit red, green and blue at (x, y) of a PNG file; -1s when it cannot be read.
 Rgb PixelOf(const std::string& png, int x, int y);
+// How many pixels of `area` are not `colour`: something is drawn there.
+int PixelsUnlike(const std::string& png, RECT area, Rgb colour);
 
 class BrowseDevice : public ::testing::Test {
 protected:

@@ -82,11 +82,7 @@ TEST_F(ContactList, picture_rows_are_painted_to_the_pixel) {
     EXPECT_EQ(PixelOf(png, 38, cy + 36), kWhite);
     EXPECT_EQ(PixelOf(png, 4, cy + 20), Highlight());
     EXPECT_EQ(PixelOf(png, 39, cy + 20), Highlight());
-    int mark = 0;
-    for (int y = cy + 2; y < cy + 18; ++y) {
-        for (int x = 209; x < 225; ++x) mark += PixelOf(png, x, y) != Highlight();
-    }
-    EXPECT_GT(mark, 10) << "the favourite mark";
+    EXPECT_GT(PixelsUnlike(png, RECT{209, cy + 2, 225, cy + 18}, Highlight()), 10) << "the favourite mark";
     EXPECT_EQ(PixelOf(png, 45, PictureRow(2) + 20), Window()) << "only the selected row is highlighted";
 }
 
@@ -103,11 +99,8 @@ TEST_F(ContactList, simple_rows_fold_the_texts_into_one_line) {
     EXPECT_TRUE(Shows(dump, "Bo Baba / bo@example.com"));
     EXPECT_EQ(PixelOf(png, 0, SimpleRow(0) + 21), kSeparator);
     EXPECT_EQ(PixelOf(png, 10, SimpleRow(0) + 10), Window()) << "no picture";
-    int mark = 0;
-    for (int y = SimpleRow(3) + 2; y < SimpleRow(3) + 18; ++y) {
-        for (int x = 2; x < 18; ++x) mark += PixelOf(png, x, y) != Window();
-    }
-    EXPECT_GT(mark, 10) << "the favourite mark left of the text";
+    EXPECT_GT(PixelsUnlike(png, RECT{2, SimpleRow(3) + 2, 18, SimpleRow(3) + 18}, Window()), 10)
+        << "the favourite mark left of the text";
 }
 
 // On a 240 x 320 screen tab i's face is white at (20 i + 10, 42) only when it is the current tab.

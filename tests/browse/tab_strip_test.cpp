@@ -85,9 +85,8 @@ TEST_F(TabStrip, letter_tabs_are_painted_to_the_pixel_at_every_screen_size) {
         EXPECT_EQ(caption->left, 2 * f);
         EXPECT_EQ(caption->top, top);
         const int buttons = s.width - 100 * f;
-        int painted = 0;
-        for (int x = buttons; x < s.width; ++x) painted += PixelOf(png, x, top + 8 * f) != kBackground;
-        EXPECT_GT(painted, 50 * f);
+        EXPECT_GT(PixelsUnlike(png, RECT{buttons, top + 8 * f, s.width, top + 8 * f + 1}, kBackground),
+                  50 * f);
         for (int y = top + 1; y < top + 16 * f; ++y) EXPECT_EQ(PixelOf(png, buttons - 1, y), kBackground);
     }
 }
