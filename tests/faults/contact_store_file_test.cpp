@@ -129,7 +129,7 @@ TEST(ContactStoreFile, a_lock_held_by_another_process_fails_logon_after_the_busy
     {
         StoreConnection store;
         ASSERT_EQ(store.created, S_OK);
-        EXPECT_TRUE(FAILED(store.logon));
+        EXPECT_EQ(store.logon, STORE_E_LOCKED);  // not taken for a damaged store
         IFolder* folder = nullptr;
         EXPECT_TRUE(FAILED(store.app->GetDefaultFolder(olFolderContacts, &folder)));
     }
