@@ -152,7 +152,10 @@ void Snapshot(const std::string& path) {
 
 void Dump(const std::string& path) {
     WaitIdle();
-    if (!WriteOutputFile(path, DumpDevice())) throw Failure{"cannot write " + path + ": " + ErrnoText(errno)};
+    if (!WriteOutputFile(path, DumpDevice())) {
+        throw Failure{"cannot write " + path + ": " +
+                      (errno == EINVAL ? "not a regular file" : ErrnoText(errno))};
+    }
 }
 
 void Run(const script::Command& command) {
