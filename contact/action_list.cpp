@@ -145,8 +145,7 @@ HWND CreateActionList(HWND window, HWND menuBar) {
     ListViewProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(list, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&ActionListProc)));
     SetFocus(list);
-    DeleteSurface(&RowSurface);
-    RowSurface = CreateSurface(window, ScreenExtent, ActionRowHeight());
+    RemakeSurface(&RowSurface, window, ScreenExtent, ActionRowHeight());
     UINT position = 0;
     if (OpenContactPosition(&position)) {
         LoadActionList(ContactTable[position].ItemOid);

@@ -85,25 +85,17 @@ LRESULT OnClose(HWND window) {
 
 LRESULT OnDestroy(HWND window) {
     ShowWindow(MainWindow, SW_SHOW);
-    for (HWND* part : {&ContactMenuBar, &ContactHeader, &ActionListWindow}) {
-        if (*part != nullptr) DestroyWindow(*part);
-        *part = nullptr;
-    }
+    DestroyParts({&ContactMenuBar, &ContactHeader, &ActionListWindow});
     if (ContactWindow == window) ContactWindow = nullptr;
     return 0;
 }
 
 LRESULT OnHeaderPaint(HWND header) {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(header, &paint);
-    if (dc != nullptr && HeaderSurface != nullptr) PaintNameHeader(dc, HeaderSurface);
-    EndPaint(header, &paint);
-    return 0;
+    return PaintNameHeaderWindow(header, HeaderSurface);
 }
 
 LRESULT OnHeaderCreate(HWND header) {
-    DeleteSurface(&HeaderSurface);
-    HeaderSurface = CreateSurface(header, ScreenExtent, NameHeaderHeight());
+    RemakeSurface(&HeaderSurface, header, ScreenExtent, NameHeaderHeight());
     return 0;
 }
 

@@ -86,8 +86,7 @@ HWND CreateDetailList(HWND window, HWND menuBar) {
     ListBoxProcedure = reinterpret_cast<WNDPROC>(
         SetWindowLongPtrW(list, GWL_WNDPROC, reinterpret_cast<LONG_PTR>(&DetailListProc)));
     SetFocus(list);
-    DeleteSurface(&RowSurface);
-    RowSurface = CreateSurface(window, ScreenExtent, ScaleFactor * ScreenExtent + 1);
+    RemakeSurface(&RowSurface, window, ScreenExtent, ScaleFactor * ScreenExtent + 1);
     UINT position = 0;
     if (OpenContactPosition(&position)) {
         LoadDetailLines(ContactTable[position].ItemOid);

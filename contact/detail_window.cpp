@@ -79,17 +79,13 @@ LRESULT OnClose(HWND window) {
 
 LRESULT OnDestroy(HWND window) {
     ShowWindow(ContactWindow, SW_SHOW);
-    for (HWND* part : {&DetailMenuBar, &DetailHeader, &DetailList}) {
-        if (*part != nullptr) DestroyWindow(*part);
-        *part = nullptr;
-    }
+    DestroyParts({&DetailMenuBar, &DetailHeader, &DetailList});
     if (DetailWindow == window) DetailWindow = nullptr;
     return 0;
 }
 
 LRESULT OnHeaderCreate(HWND header) {
-    DeleteSurface(&HeaderSurface);
-    HeaderSurface = CreateSurface(header, ScreenExtent, NameHeaderHeight());
+    RemakeSurface(&HeaderSurface, header, ScreenExtent, NameHeaderHeight());
     return 0;
 }
 
@@ -99,11 +95,7 @@ LRESULT OnHeaderDestroy() {
 }
 
 LRESULT OnHeaderPaint(HWND header) {
-    PAINTSTRUCT paint{};
-    HDC dc = BeginPaint(header, &paint);
-    if (dc != nullptr && HeaderSurface != nullptr) PaintNameHeader(dc, HeaderSurface);
-    EndPaint(header, &paint);
-    return 0;
+    return PaintNameHeaderWindow(header, HeaderSurface);
 }
 
 }  // namespace

@@ -91,3 +91,15 @@ void DeleteSurface(HBITMAP* surface) {
     if (*surface != nullptr) DeleteObject(*surface);
     *surface = nullptr;
 }
+
+void RemakeSurface(HBITMAP* surface, HWND window, INT width, INT height) {
+    DeleteSurface(surface);
+    *surface = CreateSurface(window, width, height);
+}
+
+void DestroyParts(std::initializer_list<HWND*> parts) {
+    for (HWND* part : parts) {
+        if (*part != nullptr) DestroyWindow(*part);
+        *part = nullptr;
+    }
+}

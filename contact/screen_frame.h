@@ -2,6 +2,8 @@
 // soft-key menu bar, a name header across the top and a list filling the rest.
 #pragma once
 
+#include <initializer_list>
+
 #include "platform/base/types.h"
 
 // Header height, 40 x ScaleFactor + 1; the list starts right below it.
@@ -31,3 +33,7 @@ bool BackspaceGoesBack();
 HBITMAP CreateSurface(HWND window, INT width, INT height);
 // Deletes *surface when there is one and sets it to null.
 void DeleteSurface(HBITMAP* surface);
+// Deletes an older *surface and makes a new one.
+void RemakeSurface(HBITMAP* surface, HWND window, INT width, INT height);
+// Destroys each window that is there and forgets it.
+void DestroyParts(std::initializer_list<HWND*> parts);

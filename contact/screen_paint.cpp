@@ -103,6 +103,14 @@ void PaintNameHeader(HDC target, HBITMAP surface) {
     DeleteDC(dc);
 }
 
+LRESULT PaintNameHeaderWindow(HWND header, HBITMAP surface) {
+    PAINTSTRUCT paint{};
+    HDC dc = BeginPaint(header, &paint);
+    if (dc != nullptr && surface != nullptr) PaintNameHeader(dc, surface);
+    EndPaint(header, &paint);
+    return 0;
+}
+
 RowCanvas::RowCanvas(const DRAWITEMSTRUCT& item, HBITMAP surface)
     : item_(item),
       memory_(CreateCompatibleDC(item.hDC)),

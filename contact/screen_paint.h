@@ -14,6 +14,8 @@ inline constexpr COLORREF PictureFrameColour = RGB(255, 255, 255);
 // of `target`: background and separator, the picture (or the placeholder), the two name lines and the
 // favourite mark. A header whose contact is gone shows the background and separator only.
 void PaintNameHeader(HDC target, HBITMAP surface);
+// A header window's paint message: PaintNameHeader between begin- and end-paint.
+LRESULT PaintNameHeaderWindow(HWND header, HBITMAP surface);
 
 // A row being drawn: a memory context holding the row surface, its area (0, 0, Width, Height), W being
 // the item's width plus the vertical scroll bar's, and the row filled in the selection's colours.
