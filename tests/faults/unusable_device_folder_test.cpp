@@ -159,6 +159,23 @@ TEST_F(UnusableDeviceFolder, a_relative_folder_is_made_absolute_at_start) {
     SetDeviceFolder(scratch_.Folder());
 }
 
+// Made a link after the start: every device path is refused rather than followed out of the device.
+TEST_F(UnusableDeviceFolder, a_files_folder_that_became_a_link_leads_nowhere) {
+    const std::string device = Path("device");
+    std::string problem;
+    ASSERT_TRUE(OpenDeviceFolder(device, DeviceFolderUse::Run, problem)) << problem;
+    fs::create_directories(Path("outside/Windows"));
+    fs::remove(device + "/files");
+    ASSERT_EQ(::symlink(Path("outside").c_str(), (device + "/files").c_str()), 0);
+    for (const bool create : {false, true}) {
+        EXPECT_EQ(HostPathOf(u"\\Windows", create), std::nullopt);
+        EXPECT_EQ(HostPathError(), ERROR_INVALID_NAME);
+        EXPECT_EQ(HostPathOf(u"\\Windows\\new.txt", create), std::nullopt);
+        EXPECT_EQ(HostPathOf(u"\\", create), std::nullopt);
+    }
+    SetDeviceFolder(scratch_.Folder());
+}
+
 TEST_F(UnusableDeviceFolder, help_prints_the_usage_and_exits_0) {
     const ProgramRun run = Run({JVK_DEVICE_PROGRAM, "--help"});
     EXPECT_EQ(run.exitCode, 0);
