@@ -1,12 +1,14 @@
 // plain_reader DIR: the yardstick of Jvk's start. A plain program that reads the same contacts from
 // DIR/contacts.db into fixed tables, parses each contact's categories in one pass, sorts the twelve
-// letter tabs and prints the first screen of the first tab. It shares no code with Jvk.
+// letter tabs (the "All" tab once, the others in its order) and prints the first screen of the first
+// tab. It shares no code with Jvk.
 #include <sqlite3.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -26,6 +28,7 @@ struct Record {
     char16_t company[kCompanyCapacity];
     char16_t email[kCompanyCapacity];
     char16_t sortName[kNameCapacity * 2 + 1];
+    char16_t sortKey[kNameCapacity * 2 + 1];  // sortName in capitals, compared as it is
     unsigned char categories[kCategoryCapacity];
     bool favourite;
     unsigned oid;
@@ -38,11 +41,36 @@ int categoryCount = 0;
 int tabs[kTabs][kCapacity];
 int tabCounts[kTabs];
 
-void Copy(char16_t* to, int capacity, const void* from) {
-    const auto* text = static_cast<const char16_t*>(from);
+void Copy(char16_t* to, int capacity, const char16_t* text) {
     int i = 0;
     for (; text != nullptr && text[i] != 0 && i < capacity - 1; ++i) to[i] = text[i];
     to[i] = 0;
+}
+
+// UTF-8 as SQLite keeps it, to UTF-16 (characters beyond the basic plane become U+FFFD), cut to fit.
+void CopyUtf8(char16_t* to, int capacity, const unsigned char* text) {
+    int i = 0;
+    while (text != nullptr && *text != 0 && i < capacity - 1) {
+        const unsigned c = *text++;
+        if (c < 0x80) {
+            to[i++] = static_cast<char16_t>(c);
+        } else if (c < 0xE0) {
+            to[i++] = static_cast<char16_t>(((c & 0x1F) << 6) | (*text & 0x3F));
+            if (*text != 0) ++text;
+        } else if (c < 0xF0) {
+            unsigned value = c & 0x0F;
+            for (int k = 0; k < 2 && *text != 0; ++k) value = (value << 6) | (*text++ & 0x3F);
+            to[i++] = static_cast<char16_t>(value);
+        } else {
+            for (int k = 0; k < 3 && *text != 0; ++k) ++text;
+            to[i++] = u'\uFFFD';
+        }
+    }
+    to[i] = 0;
+}
+
+const unsigned char* Utf8Column(sqlite3_stmt* rows, int column) {
+    return sqlite3_column_text(rows, column);
 }
 
 int CategoryCode(const char16_t* name, int length) {
@@ -81,19 +109,22 @@ char16_t Upper(char16_t c) {
     return c >= u'a' && c <= u'z' ? static_cast<char16_t>(c - 32) : c;
 }
 
-int Compare(const char16_t* a, const char16_t* b) {
-    for (;; ++a, ++b) {
-        const char16_t x = Upper(*a), y = Upper(*b);
-        if (x != y || x == 0) return x < y ? -1 : (x > y ? 1 : 0);
-    }
+bool KeyLess(int a, int b) {
+    return std::u16string_view(records[a].sortKey) < std::u16string_view(records[b].sortKey);
 }
 
-void Place(int p) {
-    const char16_t c = Upper(records[p].sortName[0]);
-    const int tab = c >= u'A' && c <= u'Z' ? (c - u'A') / 3 : kOtherTab;
-    tabs[tab][tabCounts[tab]++] = p;
-    tabs[kAllTab][tabCounts[kAllTab]++] = p;
-    if (records[p].favourite) tabs[kFavoritesTab][tabCounts[kFavoritesTab]++] = p;
+// The "All" tab sorted once; every other tab takes its contacts in that order, so it is sorted too.
+void SortTabs() {
+    for (int p = 0; p < recordCount; ++p) tabs[kAllTab][p] = p;
+    tabCounts[kAllTab] = recordCount;
+    std::sort(tabs[kAllTab], tabs[kAllTab] + recordCount, KeyLess);
+    for (int i = 0; i < recordCount; ++i) {
+        const int p = tabs[kAllTab][i];
+        const char16_t c = records[p].sortKey[0];
+        const int tab = c >= u'A' && c <= u'Z' ? (c - u'A') / 3 : kOtherTab;
+        tabs[tab][tabCounts[tab]++] = p;
+        if (records[p].favourite) tabs[kFavoritesTab][tabCounts[kFavoritesTab]++] = p;
+    }
 }
 
 bool ReadContacts(const std::string& path) {
@@ -110,15 +141,21 @@ bool ReadContacts(const std::string& path) {
     while (read && recordCount < kCapacity && sqlite3_step(rows) == SQLITE_ROW) {
         Record& r = records[recordCount];
         r.oid = static_cast<unsigned>(sqlite3_column_int64(rows, 0));
-        Copy(r.first, kNameCapacity, sqlite3_column_text16(rows, 1));
-        Copy(r.last, kNameCapacity, sqlite3_column_text16(rows, 2));
-        Copy(r.company, kCompanyCapacity, sqlite3_column_text16(rows, 3));
-        ParseCategories(r, static_cast<const char16_t*>(sqlite3_column_text16(rows, 4)));
+        CopyUtf8(r.first, kNameCapacity, Utf8Column(rows, 1));
+        CopyUtf8(r.last, kNameCapacity, Utf8Column(rows, 2));
+        CopyUtf8(r.company, kCompanyCapacity, Utf8Column(rows, 3));
+        char16_t categories[256];
+        CopyUtf8(categories, 256, Utf8Column(rows, 4));
+        ParseCategories(r, categories);
         for (int column = 5; column <= 7 && r.email[0] == 0; ++column) {
-            Copy(r.email, kCompanyCapacity, sqlite3_column_text16(rows, column));
+            CopyUtf8(r.email, kCompanyCapacity, Utf8Column(rows, column));
         }
         // Last name first, as the list sorts.
         Copy(r.sortName, kNameCapacity, r.last[0] != 0 ? r.last : r.first);
+        for (int i = 0;; ++i) {
+            r.sortKey[i] = Upper(r.sortName[i]);
+            if (r.sortName[i] == 0) break;
+        }
         ++recordCount;
     }
     sqlite3_finalize(rows);
@@ -148,11 +185,7 @@ int main(int argc, char** argv) {
         return 2;
     }
     if (!ReadContacts(std::string(argv[1]) + "/contacts.db")) return 1;
-    for (int p = 0; p < recordCount; ++p) Place(p);
-    for (int tab = 0; tab < kTabs; ++tab) {
-        std::sort(tabs[tab], tabs[tab] + tabCounts[tab],
-                  [](int a, int b) { return Compare(records[a].sortName, records[b].sortName) < 0; });
-    }
+    SortTabs();
     PrintFirstScreen();
     return 0;
 }
