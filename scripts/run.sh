@@ -60,7 +60,7 @@ no_display() {
 scripts/run.sh: there is no display to show Jvk's window on: $1.
 Jvk runs without a window under a script, on the same device:
   $0 --headless --script $root/tests/walkthrough/start.txt
-writes start.dump.txt and start.png here (a script is a list of taps, keys and checks: docs/automation.md).
+writes start.dump and start.png here (a script is a list of taps, keys and checks: docs/automation.md).
 EOT
   exit 1
 }

@@ -1,0 +1,213 @@
+// Everything a user does with Jvk, as the scripts beside this file: each runs headless on a fresh sample
+// device (scripts/sample-device.sh) at each phone screen size, in a folder of its own where its dumps land,
+// and is checked by those dumps, the device's events.jsonl and its registry.reg.
+//
+// A check names the file it reads ("events", "registry" or a dump the script wrote) and a text that
+// file must hold (or, with `absent`, must not). Texts of dumps are quoted without their rectangles, so one
+// check holds at every screen size.
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <gmock/gmock.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::Not;
+
+struct Check {
+    const char* file;  // "events", "registry", or the name of a dump the script writes
+    std::string holds;
+    bool absent = false;
+};
+struct Walk {
+    const char* script;
+    std::vector<Check> checks;
+    std::vector<const char*> screens = {"240x320", "320x240", "480x640"};
+};
+
+// A visible text run of a dump, whatever its rectangle.
+std::string Text(const std::string& text) {
+    return "text \"" + text + "\" (";
+}
+std::string Call(const std::string& number) {
+    return "{\"event\":\"call\",\"number\":\"" + number + "\"}";
+}
+
+// script             checks
+const Walk kWalks[] = {
+    {"start.txt",
+     {{"start.dump", "window JVK \"Jvk\""},
+      {"start.dump", Text("Acme Taxi")},
+      {"start.dump", Text("Alice Anderson")},
+      {"start.dump", Text("ABC")},
+      {"start.dump", Text("Jump")},
+      {"start.dump", Text("Menu")},
+      {"events", "\"script-error\"", true}}},
+    {"browse.txt",
+     {{"browse-def.dump", Text("David Dunn")},
+      {"browse-def.dump", Text("Acme Taxi"), true},
+      {"browse-fav.dump", Text("Alice Anderson")},
+      {"browse-fav.dump", Text("Emma Evans")},
+      {"browse-fav.dump", Text("Brian Baker"), true}}},
+    {"category.txt",
+     {{"category-menu.dump", Text("Golf")},
+      {"category-menu.dump", Text("仕事")},
+      {"category-golf.dump", Text("Acme Taxi"), true},
+      {"category-golf-def.dump", Text("Frank Foster")},
+      {"category-golf-def.dump", Text("David Dunn"), true},
+      {"registry", "\"CATEGORY_NAME\"=\"Golf\""}}},
+    {"formats.txt",
+     {{"formats-last-first.dump", Text("Anderson Alice")},
+      {"registry", "\"NAME_FORMAT\"=dword:00000000"},
+      {"formats-simple.dump", Text("Anderson Alice / Orbit Labs")},
+      {"registry", "\"LIST_FORMAT\"=dword:00000000"}}},
+    {"call.txt",
+     {{"call-contact.dump", "window JVK_CONTACT_MAIN"},
+      {"call-contact.dump", Text("Call Work")},
+      {"call-contact.dump", Text("+1 555-0100")},
+      {"events", Call("+1 555-0100")},
+      {"call-after.dump", "window ShellHome \"Home\""}}},
+    {"text.txt",
+     {{"events",
+       "\"program\":\"\\\\windows\\\\tmail.exe\",\"parameters\":\"-transport \\\"SMS\\\" -to "
+       "\\\"+1 555-1060-7500\\\"\""},
+      {"events", "\"messaging\",\"-transport\",\"SMS\",\"-to\",\"+1 555-1060-7500\"],\"started\":true"}}},
+    {"mail.txt", {{"events", "\"messaging\",\"mailto:david.dunn@example.com\"],\"started\":true"}}},
+    {"mailer.txt",
+     {{"events", "\"program\":\"\\\\Program Files\\\\Mailer\\\\mailer.exe\""},
+      {"events",
+       "\"mailer\",\"-to\",\"david.dunn@example.com\",\"-subject\",\"Hello from Jvk\"],\"started\":true"}}},
+    {"copy.txt", {{"events", "{\"event\":\"clipboard\",\"text\":\"+1 555-1060-7500\"}"}}},
+    {"favourite.txt",
+     {{"favourite-fav.dump", Text("David Dunn")}, {"favourite-fav.dump", Text("Alice Anderson")}}},
+    {"picture.txt",
+     {{"picture-dialog.dump", "window FileDialog \"Select Picture\""},
+      {"picture-folder.dump", Text("hills.png")},
+      {"picture-folder.dump", Text("sun.png")},
+      {"picture-contact.dump", "window JVK_CONTACT_MAIN \"Jvk\""},
+      {"picture-contact.dump", "FileDialog", true}}},
+    {"edit.txt",
+     {{"edit-editor.dump", "window ContactEditor \"Contact\""},
+      {"edit-contact.dump", Text("Davidson Dunn")},
+      {"edit-list.dump", Text("Davidson Dunn")}}},
+    {"delete.txt",
+     {{"delete-question.dump", Text("Are you sure delete?")},
+      {"events", "\"message-box-answer\",\"caption\":\"Jvk\",\"text\":\"Are you sure delete?\",\"answer\":6"},
+      {"delete-list.dump", Text("David Dunn"), true},
+      {"delete-list.dump", Text("Emma Evans")}}},
+    {"details.txt",
+     {{"details.dump", "window JVK_DETAIL_MAIN \"Jvk\""}, {"details.dump", Text("David Dunn")}}},
+    {"options-ok.txt",
+     {{"options-sheet.dump", "window Dialog \"Jvk (Option)\""},
+      {"options-sheet.dump", Text("Exit after Tel/Mail")},
+      {"options-after.dump", "Jvk (Option)", true},
+      {"registry", "\"EXIT_AFTER\"=dword:00000001"}}},
+    {"options-cancel.txt",
+     {{"options-after.dump", "Jvk (Option)", true}, {"registry", "\"EXIT_AFTER\"=dword:00000001", true}}},
+    {"own-number.txt",
+     {{"own-number.dump", Text("+819012345678")},
+      {"events", "{\"event\":\"message-box\",\"caption\":\"Phone Number\",\"text\":\"+819012345678\""}}},
+    {"camera.txt", {{"camera.dump", "window CameraScreen"}, {"events", "{\"event\":\"camera\""}}},
+    {"exit.txt",
+     {{"exit.dump", "window JVK", true},
+      {"exit.dump", "window ShellHome \"Home\""},
+      {"events", "{\"event\":\"exit\",\"code\":0}"}}},
+    // The README's example, as written there: taps at the points of the 240x320 screen.
+    {"check.txt",
+     {{"menu.dump", Text("+1 555-4478-2428 (Mobile)")},
+      {"contact.dump", Text("Alice Anderson")},
+      {"events", Call("+1 555-4478-2428")}},
+     {"240x320"}},
+};
+
+std::string Read(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::stringstream text;
+    text << in.rdbuf();
+    return text.str();
+}
+
+// Runs a program in `folder` with its standard error kept in `errors`; its exit code.
+int RunIn(const fs::path& folder, const std::vector<std::string>& arguments, const fs::path& errors) {
+    std::vector<char*> argv;
+    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+    argv.push_back(nullptr);
+    pid_t child = ::fork();
+    if (child == 0) {
+        if (::chdir(folder.c_str()) != 0) ::_exit(126);
+        FILE* redirected = std::freopen(errors.c_str(), "w", stderr);
+        (void)redirected;
+        ::execv(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+class Walkthrough : public ::testing::TestWithParam<Walk> {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("jvk-walk-" + std::to_string(::getpid()));
+        fs::create_directories(root_);
+    }
+    void TearDown() override {
+        if (!HasFailure()) fs::remove_all(root_);
+    }
+    fs::path root_;
+};
+
+TEST_P(Walkthrough, runs_on_a_fresh_sample_device_and_leaves_what_the_user_asked_for) {
+    const Walk& walk = GetParam();
+    const std::string source = std::getenv("JVK_SOURCE_DIR");
+    const std::string build = std::getenv("JVK_BUILD_DIR");
+    for (const char* screen : walk.screens) {
+        const fs::path folder = root_ / (std::string(walk.script) + "-" + screen);
+        fs::remove_all(folder);
+        fs::create_directories(folder);
+        const fs::path device = folder / "device";
+        ASSERT_EQ(RunIn(folder, {"/bin/bash", source + "/scripts/sample-device.sh", device.string(), build},
+                        folder / "sample.stderr"),
+                  0)
+            << Read(folder / "sample.stderr");
+        const int exitCode =
+            RunIn(folder,
+                  {JVK_PROGRAM, "--headless", "--screen", screen, "--device", device.string(), "--script",
+                   source + "/tests/walkthrough/" + walk.script},
+                  folder / "jvk.stderr");
+        EXPECT_EQ(exitCode, 0) << walk.script << " at " << screen << ": " << Read(folder / "jvk.stderr");
+        for (const Check& check : walk.checks) {
+            const std::string file = check.file;
+            const fs::path path = file == "events"     ? device / "events.jsonl"
+                                  : file == "registry" ? device / "registry.reg"
+                                                       : folder / file;
+            const std::string text = Read(path);
+            if (check.absent) {
+                EXPECT_THAT(text, Not(HasSubstr(check.holds)))
+                    << walk.script << " at " << screen << ", " << file;
+            } else {
+                EXPECT_THAT(text, HasSubstr(check.holds)) << walk.script << " at " << screen << ", " << file;
+            }
+        }
+    }
+}
+
+std::string WalkName(const ::testing::TestParamInfo<Walk>& info) {
+    std::string name = info.param.script;
+    name = name.substr(0, name.find('.'));
+    for (char& c : name) c = (c == '-') ? '_' : c;
+    return name;
+}
+
+INSTANTIATE_TEST_SUITE_P(User, Walkthrough, ::testing::ValuesIn(kWalks), WalkName);
+
+}  // namespace

@@ -1,0 +1,142 @@
+// The device's SDL window on a private X server, met as a user meets it: the window opens at its zoom and
+// shows the screen pixel for pixel, and clicks and keys that go through the X server reach the device.
+#include <X11/keysym.h>
+#include <png.h>
+
+#include <gmock/gmock.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "tests/window/x_session.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+using xtest::Image;
+
+constexpr int kZoom = 2;
+constexpr std::uint32_t kYellow = 0xFFFF00;  // the test program's entry field
+constexpr std::uint32_t kWhite = 0xFFFFFF;   // the home screen
+
+class SdlWindow : public ::testing::Test {
+protected:
+    void SetUp() override {
+        root_ = fs::temp_directory_path() / ("jvk-window-" + std::to_string(::getpid()) + "-" +
+                                             ::testing::UnitTest::GetInstance()->current_test_info()->name());
+        fs::remove_all(root_);
+        fs::create_directories(root_);
+        ASSERT_TRUE(server_.Running()) << server_.Problem();
+    }
+    void TearDown() override { fs::remove_all(root_); }
+
+    // The device's screen after a headless run of `program` on a fresh device, from its snapshot.
+    Image HeadlessScreen(const std::string& program) {
+        const fs::path script = root_ / "snapshot.txt";
+        const fs::path picture = root_ / "headless.png";
+        std::ofstream(script) << "settle\nsnapshot " << picture.string() << "\n";
+        xtest::HostProcess run(server_.Name(), {program, "--headless", "--device",
+                                                (root_ / "headless").string(), "--script", script.string()});
+        EXPECT_TRUE(xtest::WaitUntil([&] { return run.ExitCode() >= 0; }));
+        EXPECT_EQ(run.ExitCode(), 0);
+        return ReadPng(picture);
+    }
+
+    static Image ReadPng(const fs::path& path) {
+        Image image;
+        png_image png{};
+        png.version = PNG_IMAGE_VERSION;
+        if (!png_image_begin_read_from_file(&png, path.c_str())) return image;
+        png.format = PNG_FORMAT_RGB;
+        std::vector<png_byte> bytes(PNG_IMAGE_SIZE(png));
+        if (!png_image_finish_read(&png, nullptr, bytes.data(), 0, nullptr)) return image;
+        image.width = static_cast<int>(png.width);
+        image.height = static_cast<int>(png.height);
+        for (std::size_t i = 0; i + 2 < bytes.size(); i += 3) {
+            image.pixels.push_back(
+                static_cast<std::uint32_t>(bytes[i] << 16 | bytes[i + 1] << 8 | bytes[i + 2]));
+        }
+        return image;
+    }
+
+    // The number of window pixels that differ from the screen pixel they show.
+    static int Differences(const Image& window, const Image& screen) {
+        if (window.width != screen.width * kZoom || window.height != screen.height * kZoom) return -1;
+        int different = 0;
+        for (int y = 0; y < window.height; ++y) {
+            for (int x = 0; x < window.width; ++x)
+                different += window.At(x, y) != screen.At(x / kZoom, y / kZoom);
+        }
+        return different;
+    }
+
+    // The device window's pixel showing screen point (x, y).
+    std::uint32_t ScreenPixel(Window window, int x, int y) {
+        Image image = client_.Read(window);
+        if (image.width <= x * kZoom || image.height <= y * kZoom) return 0xFFFFFFFF;
+        return image.At(x * kZoom + kZoom / 2, y * kZoom + kZoom / 2);
+    }
+
+    // Waits for the device's window to show; 0 when it never does.
+    Window DeviceWindow() {
+        Window window = 0;
+        xtest::WaitUntil([&] { return (window = client_.FindWindow("Jvk")) != 0; });
+        return window;
+    }
+
+    fs::path root_;
+    xtest::XServer server_{1024, 1400};
+    xtest::XClient client_{server_.Name()};
+};
+
+TEST_F(SdlWindow, the_window_opens_at_its_zoom_and_shows_the_screen_pixel_for_pixel) {
+    const Image screen = HeadlessScreen(JVK_TEST_PROGRAM);
+    ASSERT_EQ(screen.width, 240);
+    ASSERT_EQ(screen.height, 320);
+    xtest::HostProcess device(server_.Name(), {JVK_TEST_PROGRAM, "--device", (root_ / "device").string(),
+                                               "--zoom", std::to_string(kZoom)});
+    ASSERT_TRUE(client_.Connected());
+    const Window window = DeviceWindow();
+    ASSERT_NE(window, 0u) << "no window titled Jvk on " << server_.Name();
+    int different = -1;
+    EXPECT_TRUE(xtest::WaitUntil([&] {
+        return (different = Differences(client_.Read(window), screen)) == 0;
+    })) << different
+        << " pixels differ (-1: the window is not 480x640)";
+}
+
+TEST_F(SdlWindow, clicks_and_keys_through_the_x_server_reach_the_device) {
+    ASSERT_TRUE(client_.HasTestExtension());
+    xtest::HostProcess device(server_.Name(), {JVK_TEST_PROGRAM, "--device", (root_ / "device").string(),
+                                               "--zoom", std::to_string(kZoom)});
+    const Window window = DeviceWindow();
+    ASSERT_NE(window, 0u);
+    // The entry field spans (10,36)-(210,66) of the screen; the text it is given starts at its left.
+    ASSERT_TRUE(xtest::WaitUntil([&] { return ScreenPixel(window, 100, 50) == kYellow; }));
+    auto entryHasText = [&] {
+        Image image = client_.Read(window);
+        for (int y = 40 * kZoom; y < 62 * kZoom; ++y) {
+            for (int x = 12 * kZoom; x < 60 * kZoom; ++x) {
+                if (image.width > x && image.height > y && image.At(x, y) != kYellow) return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_FALSE(entryHasText());
+
+    client_.Click(window, 100 * kZoom, 50 * kZoom);  // the tap gives the entry the focus
+    // A key pressed before the tap has been handled goes elsewhere, so the key is pressed again now and then.
+    int polls = 0;
+    EXPECT_TRUE(xtest::WaitUntil([&] {
+        if (polls++ % 20 == 0) client_.PressKey(XK_W);
+        return entryHasText();
+    })) << "typed keys never reached the entry";
+
+    // The top bar's X closes the program's window, and the home screen shows.
+    client_.Click(window, (240 - 13) * kZoom, 13 * kZoom);
+    EXPECT_TRUE(xtest::WaitUntil([&] { return ScreenPixel(window, 200, 60) == kWhite; }));
+    EXPECT_EQ(device.ExitCode(), -1) << "the device ended instead of showing its home screen";
+}
+
+}  // namespace
