@@ -145,23 +145,38 @@ public:
 
 TEST_F(KeyRunner, letter_keys_digits_and_signs_go_to_their_tabs_and_then_through_its_initials) {
     Import("letters", Cards());
-    Check(
-        "letters",
-        {
-            {"type d", 1, 0},  // "DEF": Eri Endo
-            {"type a", 0, 0},  // "ABC", its first row: Aya Abe
-            {"type a", 0, 2},  // the next initial: Bo Baba
-            {"type c", 0, 3},  // the same tab: Cy Chiba
-            {"type b", 0, 0},  // back to the top when no later initial differs
-            {"type f", 11, 0},      {"type e", 1, 0},  {"type 1", 9, -1},  // " # " is empty
-            {"type y", 8, -1},      {"type 2", 10, 0}, {"key #", 9, -1},
-            {"type *", 10, 0},      {"type *", 10, 2},  // one press of "*" maps once: on to the next initial
-            {"type 3", 11, 0},      {"type 8", 9, -1}, {"type 9", 10, 0},
-            {"type 0", 11, 0},      {"type z", 8, -1}, {"key space", 11, 0},
-            {"key 35", 9, -1},      {"key 42", 10, 0}, {"type 5", 10, 0},  // no tab
-            {"key control", 10, 0}, {"type q", 10, 0},                     // Control then Q: no tab
-            {"type q", 5, -1},                                             // Q alone: "PQR"
-        });
+    // clang-format off
+    // press          tab  selected row
+    Check("letters", {
+        {"type d",        1,  0},   // "DEF": Eri Endo
+        {"type a",        0,  0},   // "ABC", its first row: Ai Aoki
+        {"type a",        0,  2},   // the next initial: Bo Baba
+        {"type c",        0,  3},   // a key of the same tab: Cy Chiba
+        {"type b",        0,  0},   // back to the top when no later initial differs
+        {"softkey 1",     0,  2},   // "Jump": the next initial
+        {"softkey 1",     0,  3},
+        {"type f",        11, 0},
+        {"type e",        1,  0},
+        {"type 1",        9,  -1},  // " # " is empty
+        {"type y",        8,  -1},
+        {"type 2",        10, 0},
+        {"key #",         9,  -1},
+        {"type *",        10, 0},
+        {"type *",        10, 2},   // one press of "*" maps once: on to the next initial
+        {"type 3",        11, 0},
+        {"type 8",        9,  -1},
+        {"type 9",        10, 0},
+        {"type 0",        11, 0},
+        {"type z",        8,  -1},
+        {"key space",     11, 0},
+        {"key 35",        9,  -1},  // the raw key codes map as well
+        {"key 42",        10, 0},
+        {"type 5",        10, 0},   // no tab
+        {"key control",   10, 0},
+        {"type q",        10, 0},   // Control then Q: no tab
+        {"type q",        5,  -1},  // Q alone: "PQR"
+    });
+    // clang-format on
 }
 
 TEST_F(KeyRunner, in_category_mode_digits_go_to_the_categories_and_then_to_no_category) {
