@@ -3,12 +3,12 @@
 // camera photos, a script run's end after its last command, and the start that only prints its usage.
 //
 // Each iteration runs the plain reader and then Jvk, so both see the same machine; the counters are
-// milliseconds of wall time, their ratio, and each process's peak memory in megabytes. Jvk runs headless
+// milliseconds of wall time, their ratio, and each process's peak memory in megabytes (from a run of its
+// own through peak_memory). Jvk runs headless
 // with a script that only settles: it ends once the loading dialog has gone and the list is drawn.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -28,7 +28,6 @@ namespace {
 
 struct Run {
     double milliseconds = 0;
-    double peakMegabytes = 0;
     bool succeeded = false;
 };
 
@@ -46,16 +45,24 @@ Run RunProcess(std::vector<std::string> arguments) {
     pid_t child = 0;
     if (posix_spawn(&child, argv[0], &actions, nullptr, argv.data(), environ) == 0) {
         int status = 0;
-        rusage usage{};
-        if (wait4(child, &status, 0, &usage) == child) {
+        if (waitpid(child, &status, 0) == child) {
             run.milliseconds =
                 std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-            run.peakMegabytes = usage.ru_maxrss / 1024.0;
             run.succeeded = WIFEXITED(status) && WEXITSTATUS(status) == 0;
         }
     }
     posix_spawn_file_actions_destroy(&actions);
     return run;
+}
+
+// The program's peak resident memory in megabytes, measured by peak_memory in a run of its own; 0 when
+// it failed.
+double PeakMegabytes(const std::string& out, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), {PEAK_MEMORY_EXECUTABLE, out});
+    if (!RunProcess(arguments).succeeded) return 0;
+    double kilobytes = 0;
+    std::ifstream(out) >> kilobytes;
+    return kilobytes / 1024;
 }
 
 // A folder for the run, its two devices and its scripts; removed at exit.
@@ -66,6 +73,7 @@ struct Workspace {
     std::string settleScript;
     std::string dumpScript;
     std::string dumpFile;
+    std::string peakFile;
 
     Workspace() {
         const char* base = std::getenv("TMPDIR");
@@ -85,6 +93,7 @@ struct Workspace {
         settleScript = root + "/settle.txt";
         dumpScript = root + "/dump.txt";
         dumpFile = root + "/last.dump";
+        peakFile = root + "/peak.txt";
         std::ofstream(settleScript) << "settle\n";
         std::ofstream(dumpScript) << "settle\ndump " << dumpFile << "\n";
     }
@@ -114,22 +123,20 @@ void FirstFrame(benchmark::State& state, bool photos) {
     const std::string& device = photos ? w.photoDevice : w.plainDevice;
     // The first start makes the device's registry and folders; it is not measured.
     RunProcess(JvkHeadless(device, w.settleScript));
-    double plain = 0, jvk = 0, plainPeak = 0, jvkPeak = 0;
+    double plain = 0, jvk = 0;
     for (auto _ : state) {
         const Run reader = RunProcess({PLAIN_READER_EXECUTABLE, device});
         const Run started = RunProcess(JvkHeadless(device, w.settleScript));
         if (!reader.succeeded || !started.succeeded) return state.SkipWithError("a process failed");
         state.SetIterationTime(started.milliseconds / 1000);
         plain += reader.milliseconds, jvk += started.milliseconds;
-        plainPeak = std::max(plainPeak, reader.peakMegabytes),
-        jvkPeak = std::max(jvkPeak, started.peakMegabytes);
     }
     const double n = static_cast<double>(state.iterations());
     state.counters["plain_ms"] = plain / n;
     state.counters["jvk_ms"] = jvk / n;
     state.counters["ratio"] = jvk / plain;
-    state.counters["plain_MB"] = plainPeak;
-    state.counters["jvk_MB"] = jvkPeak;
+    state.counters["plain_MB"] = PeakMegabytes(w.peakFile, {PLAIN_READER_EXECUTABLE, device});
+    state.counters["jvk_MB"] = PeakMegabytes(w.peakFile, JvkHeadless(device, w.settleScript));
 }
 
 void BM_FirstFrame4100Contacts(benchmark::State& state) {
@@ -181,7 +188,6 @@ void BM_UsageOnly(benchmark::State& state) {
         const Run run = RunProcess({Jvk(), "--help"});
         if (!run.succeeded) return state.SkipWithError("--help failed");
         state.SetIterationTime(run.milliseconds / 1000);
-        state.counters["jvk_MB"] = run.peakMegabytes;
     }
 }
 BENCHMARK(BM_UsageOnly)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(10)->Repetitions(5);
