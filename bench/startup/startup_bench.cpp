@@ -4,8 +4,8 @@
 //
 // Each iteration runs the plain reader and then Jvk, so both see the same machine; the counters are
 // milliseconds of wall time, their ratio, and each process's peak memory in megabytes (from a run of its
-// own through peak_memory). Jvk runs headless
-// with a script that only settles: it ends once the loading dialog has gone and the list is drawn.
+// own through peak_memory). Jvk runs headless with a script that only settles: it ends once the loading
+// dialog has gone and the list is drawn.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
 #include <spawn.h>
