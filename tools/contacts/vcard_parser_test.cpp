@@ -445,4 +445,29 @@ TEST(VCardParserTest, base64_reads_every_length_and_break) {
         EXPECT_FALSE(DecodeBase64(bad).has_value()) << bad;
 }
 
+// FN as the name is read: family name first for Chinese, Japanese and Korean names, given name first
+// otherwise; without a name, the company.
+TEST(VCardParserTest, the_written_display_name_follows_the_names_language) {
+    struct Case {
+        std::u16string last, first, middle, company;
+        const char* line;
+    };
+    const Case cases[] = {
+        {u"\u5c71\u7530", u"\u592a\u90ce", u"", u"", "FN:\u5c71\u7530 \u592a\u90ce\r\n"},
+        {u"\uae40", u"\ubbfc\uc218", u"", u"", "FN:\uae40 \ubbfc\uc218\r\n"},
+        {u"Gump", u"Forrest", u"Hoge", u"", "FN:Forrest Hoge Gump\r\n"},
+        {u"", u"", u"", u"Acme", "FN:Acme\r\n"},
+    };
+    for (const auto& c : cases) {
+        ContactFields f;
+        f.lastName = c.last, f.firstName = c.first, f.middleName = c.middle, f.companyName = c.company;
+        const std::string card = WriteVCard(f);
+        EXPECT_NE(card.find(c.line), std::string::npos) << card;
+        ImportReport report;
+        const auto back = ParseVCards(card, report);
+        ASSERT_EQ(back.size(), 1u);
+        EXPECT_TRUE(back[0] == f) << card;
+    }
+}
+
 }  // namespace
