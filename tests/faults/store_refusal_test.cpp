@@ -114,6 +114,15 @@ TEST(StoreRefusal, damage_the_open_does_not_read_is_reported_by_the_reads) {
         database.reset();
     }
     EXPECT_TRUE(WholeFile(path) == bytes) << "the reads changed the file";
+
+    // An export that meets the damage fails and keeps the backup it would have replaced with less.
+    const std::string backup = device.Folder() + "/backup.vcf";
+    PutBytes(backup, "the last good backup");
+    const ProgramRun run = RunProgram(
+        {{JVK_CONTACTS_PROGRAM, "--device", device.Folder(), "export", backup}, "", device.Folder()});
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(run.err.find("damaged"), std::string::npos) << run.err;
+    EXPECT_EQ(WholeFile(backup), "the last good backup");
 }
 
 // With writes beyond a size limit failing as on a full disk, the store reads and refuses writes, saying why.

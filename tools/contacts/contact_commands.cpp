@@ -230,15 +230,22 @@ int Export(const std::string& file, std::ostream& out, std::ostream& err) {
     if (database == nullptr) return 1;
     std::vector<CEOID> oids;
     if (FAILED(database->ReadOids(oids))) {
-        err << "jvk-contacts: cannot read the contact store\n";
+        err << "jvk-contacts: cannot read the contact store: " << database->Problem() << "\n";
         return 1;
     }
     std::string text;
     for (const CEOID oid : oids) {
         ContactFields fields;
-        if (FAILED(database->ReadContact(oid, fields))) continue;  // deleted since the list was read
+        const HRESULT read = database->ReadContact(oid, fields);
+        if (read == STORE_E_NOTFOUND) continue;  // deleted since the list was read
+        // Anything else would leave a contact out of the export and replace the target with less.
+        if (FAILED(read)) {
+            err << "jvk-contacts: cannot read contact " << oid << ": " << database->Problem() << "\n";
+            return 1;
+        }
         if (FAILED(database->ReadPicture(oid, fields.picture))) {
-            err << "jvk-contacts: cannot read the picture of contact " << oid << "\n";
+            err << "jvk-contacts: cannot read the picture of contact " << oid << ": " << database->Problem()
+                << "\n";
             return 1;
         }
         text += WriteVCard(fields);
@@ -273,7 +280,7 @@ int List(std::ostream& out, std::ostream& err, bool countOnly) {
     if (database == nullptr) return 1;
     std::vector<ContactSummary> rows;
     if (FAILED(database->ReadSummaries(rows))) {
-        err << "jvk-contacts: cannot read the contact store\n";
+        err << "jvk-contacts: cannot read the contact store: " << database->Problem() << "\n";
         return 1;
     }
     if (countOnly) {
