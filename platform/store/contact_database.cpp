@@ -17,10 +17,11 @@ namespace {
 constexpr int kBusyTimeoutMilliseconds = 5000;
 constexpr const char* kOidRange = "oid BETWEEN 1 AND 2147483647";
 
+constexpr const char* kCardLinesColumn = "card_lines";
+
 // The columns schema version 1 did not have. A version 1 file opened read-only reads them as NULL.
 constexpr std::string_view kVersion2Columns[] = {"name_prefix", "middle_name", "name_suffix", "nickname",
-                                                 "card_lines"};
-constexpr const char* kCardLinesColumn = "card_lines";
+                                                 kCardLinesColumn};
 
 bool IsVersion2Column(std::string_view column) {
     for (const auto added : kVersion2Columns) {
@@ -29,46 +30,65 @@ bool IsVersion2Column(std::string_view column) {
     return false;
 }
 
-// The column as a file of `version` has it.
-std::string ColumnIn(int version, const char* column) {
-    return version < 2 && IsVersion2Column(column) ? std::string("NULL") : std::string(column);
-}
+struct Column {
+    const char* name;
+    const char* type;
+};
 
-// Columns in the order TextProperties(), DateProperties() and then the card's lines give them.
-std::string ColumnList(int version) {
-    std::string columns;
-    for (const auto& p : TextProperties())
-        columns += std::string(columns.empty() ? "" : ", ") + ColumnIn(version, p.column);
-    for (const auto& p : DateProperties()) columns += ", " + ColumnIn(version, p.column);
-    columns += ", " + ColumnIn(version, kCardLinesColumn);
+// Every column of the contacts table after the object id, in the order TextProperties(), DateProperties()
+// and then the card's lines give them: the one list that the schema, the reads and the writes are built
+// from.
+const std::vector<Column>& Columns() {
+    static const std::vector<Column> columns = [] {
+        std::vector<Column> all;
+        for (const auto& p : TextProperties()) all.push_back({p.column, "TEXT"});
+        for (const auto& p : DateProperties()) all.push_back({p.column, "INTEGER"});
+        all.push_back({kCardLinesColumn, "BLOB"});
+        return all;
+    }();
     return columns;
 }
 
+// `each(column, index)` for every column, its parameter index counted from 1, joined by ", ".
+template <typename Each>
+std::string JoinColumns(Each each) {
+    std::string joined;
+    int index = 1;
+    for (const Column& column : Columns()) {
+        if (index > 1) joined += ", ";
+        joined += each(column, index++);
+    }
+    return joined;
+}
+
+// The columns as a file of `version` has them.
+std::string ColumnList(int version) {
+    return JoinColumns([&](const Column& column, int) {
+        return version < 2 && IsVersion2Column(column.name) ? std::string("NULL") : std::string(column.name);
+    });
+}
+
 int ColumnCount() {
-    return static_cast<int>(TextProperties().size() + DateProperties().size()) + 1;
+    return static_cast<int>(Columns().size());
 }
 
 std::string SchemaSql() {
-    std::string sql =
-        "CREATE TABLE jvk_store(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
-        "INSERT INTO jvk_store(key, value) VALUES('schema_version', " +
-        std::to_string(kContactStoreSchemaVersion) +
-        ");"
-        "CREATE TABLE contacts(oid INTEGER PRIMARY KEY AUTOINCREMENT";
-    for (const auto& p : TextProperties()) sql += std::string(", ") + p.column + " TEXT";
-    for (const auto& p : DateProperties()) sql += std::string(", ") + p.column + " INTEGER";
-    sql += std::string(", ") + kCardLinesColumn + " BLOB";
-    sql += ");CREATE TABLE pictures(oid INTEGER PRIMARY KEY, bytes BLOB NOT NULL);";
-    return sql;
+    return "CREATE TABLE jvk_store(key TEXT PRIMARY KEY, value INTEGER NOT NULL);"
+           "INSERT INTO jvk_store(key, value) VALUES('schema_version', " +
+           std::to_string(kContactStoreSchemaVersion) +
+           ");"
+           "CREATE TABLE contacts(oid INTEGER PRIMARY KEY AUTOINCREMENT, " +
+           JoinColumns(
+               [](const Column& column, int) { return std::string(column.name) + " " + column.type; }) +
+           ");CREATE TABLE pictures(oid INTEGER PRIMARY KEY, bytes BLOB NOT NULL);";
 }
 
 std::string Version2Sql() {
     std::string sql;
-    for (const auto& p : TextProperties()) {
-        if (IsVersion2Column(p.column))
-            sql += std::string("ALTER TABLE contacts ADD COLUMN ") + p.column + " TEXT;";
+    for (const Column& column : Columns()) {
+        if (IsVersion2Column(column.name))
+            sql += std::string("ALTER TABLE contacts ADD COLUMN ") + column.name + " " + column.type + ";";
     }
-    sql += std::string("ALTER TABLE contacts ADD COLUMN ") + kCardLinesColumn + " BLOB;";
     sql += "UPDATE jvk_store SET value = 2 WHERE key = 'schema_version';";
     return sql;
 }
@@ -323,23 +343,11 @@ HRESULT ContactDatabase::AddVersion2Columns(std::string* why) {
 
 HRESULT ContactDatabase::Prepare() {
     const std::string columns = ColumnList(schemaVersion_);
-    std::string placeholders;
-    std::string assignments;
-    int index = 1;
-    for (const auto& p : TextProperties()) {
-        placeholders += std::string(index == 1 ? "" : ", ") + "?";
-        assignments += std::string(index == 1 ? "" : ", ") + p.column + " = ?" + std::to_string(index);
-        ++index;
-    }
-    for (const auto& p : DateProperties()) {
-        placeholders += ", ?";
-        assignments += std::string(", ") + p.column + " = ?" + std::to_string(index);
-        ++index;
-    }
-    placeholders += ", ?";
-    assignments += std::string(", ") + kCardLinesColumn + " = ?" + std::to_string(index);
-    ++index;
-    const std::string oidParameter = "?" + std::to_string(index);
+    const std::string placeholders = JoinColumns([](const Column&, int) { return std::string("?"); });
+    const std::string assignments = JoinColumns([](const Column& column, int index) {
+        return std::string(column.name) + " = ?" + std::to_string(index);
+    });
+    const std::string oidParameter = "?" + std::to_string(ColumnCount() + 1);
     std::string summaryColumns = "oid";
     for (std::size_t i = 0; i < kSummaryTextCount; ++i)
         summaryColumns += std::string(", ") + TextProperties()[i].column;
