@@ -60,6 +60,16 @@ TEST_F(NumberMenu, a_contact_without_numbers_shows_no_number_whose_choice_does_n
                 ::testing::Contains(::testing::StartsWith("window JVK \"Jvk\" (0,26)-(240,294) visible")));
 }
 
+TEST_F(NumberMenu, contact_detail_opens_the_contact_of_the_row) {
+    Import("detail", Cards());
+    const std::string after = Out("after.txt");
+    // Items: two numbers, then "Contact Detail".
+    Run("detail", HoldAndChoose(0, Out("menu.txt"), 3) + "dump " + after + "\n");
+    EXPECT_THAT(Windows(after), ::testing::Contains("window JVK \"Jvk\" (0,26)-(240,294)"))
+        << "the main window hides behind the contact window";
+    EXPECT_THAT(Events("detail"), Not(HasSubstr("call")));
+}
+
 TEST_F(NumberMenu, exit_after_ends_the_program_once_the_call_is_placed) {
     Import("exit", Cards());
     WriteSettings("exit", "\"EXIT_AFTER\"=dword:00000001\n");
