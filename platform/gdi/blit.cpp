@@ -190,26 +190,33 @@ BOOL BlendArgbLocked(DeviceContext& dc, int x, int y, const std::uint32_t* pixel
     Surface* surface = TargetOf(dc);
     if (!surface || !pixels || width <= 0 || height <= 0 || strideInPixels < width) return FALSE;
     const RECT area = ToSurface(dc, RECT{x, y, x + width, y + height});
-    for (const RECT& piece : Pieces(dc, area)) {
+    const int depth = surface->BitsPerPixel();
+    const std::size_t bytesPerPixel = static_cast<std::size_t>(depth / 8);
+    const RECT bounds{0, 0, surface->Width(), surface->Height()};
+    for (const RECT& clipped : Pieces(dc, area)) {
+        // Rows are written through the surface's memory, a pixel as SetPixelAt stores it.
+        const RECT piece = Intersection(clipped, bounds);
+        if (piece.right <= piece.left || piece.bottom <= piece.top) continue;
         for (int py = piece.top; py < piece.bottom; ++py) {
             const std::uint32_t* row = pixels + static_cast<std::size_t>(py - area.top) * strideInPixels;
-            for (int px = piece.left; px < piece.right; ++px) {
+            std::uint8_t* out = surface->Row(py) + static_cast<std::size_t>(piece.left) * bytesPerPixel;
+            for (int px = piece.left; px < piece.right; ++px, out += bytesPerPixel) {
                 const std::uint32_t argb = row[px - area.left];
                 const unsigned alpha = argb >> 24;
                 if (alpha == 0) continue;
                 const unsigned r = (argb >> 16) & 0xFF, g = (argb >> 8) & 0xFF, b = argb & 0xFF;
                 if (alpha == 255) {
-                    surface->SetPixelAt(
-                        px, py, RGB(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b)));
+                    StorePixel(out, RGB(static_cast<BYTE>(r), static_cast<BYTE>(g), static_cast<BYTE>(b)),
+                               depth);
                     continue;
                 }
-                const COLORREF under = surface->PixelAt(px, py);
+                const COLORREF under = LoadPixel(out, depth);
                 auto mix = [alpha](unsigned over, unsigned beneath) {
                     return static_cast<BYTE>((over * alpha + beneath * (255 - alpha) + 127) / 255);
                 };
-                surface->SetPixelAt(
-                    px, py,
-                    RGB(mix(r, GetRValue(under)), mix(g, GetGValue(under)), mix(b, GetBValue(under))));
+                StorePixel(out,
+                           RGB(mix(r, GetRValue(under)), mix(g, GetGValue(under)), mix(b, GetBValue(under))),
+                           depth);
             }
         }
         surface->ForgetTextUnder(piece);
