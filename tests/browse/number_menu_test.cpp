@@ -2,6 +2,7 @@
 // international items by the settings and the country code list, and a chosen number ending in a call.
 #include <gmock/gmock.h>
 
+#include "platform/gdi/gdi.h"
 #include "tests/browse/browse_device.h"
 
 namespace browse_test {
@@ -68,6 +69,14 @@ TEST_F(NumberMenu, contact_detail_opens_the_contact_of_the_row) {
     EXPECT_THAT(Windows(after), ::testing::Contains("window JVK \"Jvk\" (0,26)-(240,294)"))
         << "the main window hides behind the contact window";
     EXPECT_THAT(Events("detail"), Not(HasSubstr("call")));
+}
+
+TEST_F(NumberMenu, the_ring_of_the_hold_leaves_no_trace_on_the_highlighted_row) {
+    Import("ring", Cards());
+    const std::string png = Out("ring.png");
+    // Held right of the texts, so that the ring's square lies on the row's plain face.
+    Run("ring", "settle\nhold 200 80\nwait 300\nkey escape\nsettle\nsnapshot " + png + "\n");
+    EXPECT_EQ(PixelsUnlike(png, RECT{182, 62, 219, 98}, RgbOf(GetSysColor(COLOR_HIGHLIGHT))), 0);
 }
 
 TEST_F(NumberMenu, exit_after_ends_the_program_once_the_call_is_placed) {
