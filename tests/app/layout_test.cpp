@@ -1,0 +1,70 @@
+// Where the main window puts things on each screen: its rectangle above the menu bar, the list below the
+// 33-pixel tab strip (both times ScaleFactor), the row heights of both row styles, and the list's lower
+// edge following the input panel.
+#include "tests/app/jvk_run.h"
+
+namespace {
+
+using namespace jvk_test;
+using ::testing::Contains;
+
+constexpr std::array<int, 3> White{255, 255, 255};
+
+TEST_F(JvkRun, each_screen_lays_out_the_main_window_the_menu_bar_the_list_and_its_rows) {
+    struct Case {
+        const char* screen;
+        int width, height, scale;
+        int pictureRow, simpleRow;
+    } cases[] = {
+        {"240x320", 240, 320, 1, 41, 22},
+        {"320x240", 320, 240, 1, 41, 22},
+        {"480x640", 480, 640, 2, 81, 43},
+    };
+    for (const Case& c : cases) {
+        for (bool picture : {true, false}) {
+            const std::string device = std::string(c.screen) + (picture ? "-picture" : "-simple");
+            if (!picture) PresetSettings(device, "\"LIST_FORMAT\"=dword:00000000\n");
+            Import(device, 3);
+            const fs::path snapshot = File(device + ".png");
+            const std::string dump = File(device + ".txt");
+            Outcome run = RunScript(device, "settle\nsnapshot " + snapshot.string() + "\ndump " + dump + "\n",
+                                    {"--screen", c.screen, "--bpp", "32"});
+            ASSERT_EQ(run.exitCode, 0) << device << run.errors;
+            const std::string shown = Read(dump);
+            const int top = 26 * c.scale;                // below the top bar
+            const int barTop = c.height - 26 * c.scale;  // the menu bar's top
+            const int listTop = top + 33 * c.scale;      // below the tab strip
+            EXPECT_EQ(WindowRect(shown, "JVK"), (Rect{0, top, c.width, barTop})) << device;
+            EXPECT_EQ(WindowRect(shown, "MenuBar"), (Rect{0, barTop, c.width, c.height})) << device;
+            EXPECT_EQ(WindowRect(shown, "SysListView32"), (Rect{0, listTop, c.width, barTop})) << device;
+            // Pixels: the list begins right below the strip, the bar right below the list.
+            const int x = c.width - 3;
+            EXPECT_NE(PixelOf(snapshot, x, listTop - 1), White) << device;
+            EXPECT_EQ(PixelOf(snapshot, x, listTop), White) << device;
+            EXPECT_EQ(PixelOf(snapshot, c.width / 2, barTop - 1), White) << device;
+            EXPECT_NE(PixelOf(snapshot, c.width / 2, barTop), White) << device;
+            // Consecutive rows are one row height apart.
+            auto first = TextRect(shown, "Taro A000");
+            auto second = TextRect(shown, "Taro A001");
+            ASSERT_TRUE(first && second) << device << shown;
+            EXPECT_EQ(second->top - first->top, picture ? c.pictureRow : c.simpleRow) << device;
+        }
+    }
+}
+
+TEST_F(JvkRun, the_list_ends_at_the_input_panel_while_it_is_open) {
+    const std::string opened = File("opened.txt");
+    const std::string closed = File("closed.txt");
+    // The panel's button is between the soft keys.
+    Outcome run = RunScript("phone", "settle\ntap 120 307\nsettle\ndump " + opened +
+                                         "\ntap 120 307\nsettle\ndump " + closed + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::optional<Rect> panel = WindowRect(Read(opened), "InputPanel");
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(WindowRect(Read(opened), "JVK"), (Rect{0, 26, 240, panel->top}));
+    EXPECT_EQ(WindowRect(Read(opened), "SysListView32"), (Rect{0, 59, 240, panel->top}));
+    EXPECT_EQ(WindowRect(Read(closed), "JVK"), (Rect{0, 26, 240, 294}));
+    EXPECT_EQ(WindowRect(Read(closed), "SysListView32"), (Rect{0, 59, 240, 294}));
+}
+
+}  // namespace
