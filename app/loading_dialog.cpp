@@ -83,8 +83,8 @@ void ShowLoadingDialog(HWND owner) {
     RunLoadingDialog(owner);
 }
 
-void LoadContactsWithProgress(HWND owner) {
-    HANDLE loader = CreateThread(nullptr, 0, LoaderThreadEntry, nullptr, 0, nullptr);
+void LoadContactsWithProgress(HWND owner, ThreadStarter startThread) {
+    HANDLE loader = startThread(nullptr, 0, LoaderThreadEntry, nullptr, 0, nullptr);
     if (loader == nullptr) {
         LoaderThread();
         return;
