@@ -109,13 +109,13 @@ inline int DarkPixels(const fs::path& path, const Rect& area) {
     return dark;
 }
 
-// `count` contacts "Taro A000" ... in the letter tab "ABC", each with a mobile number.
+// `count` contacts "Aoi A000" ... in the letter tab "ABC", each with a mobile number.
 inline std::string Cards(int count) {
     std::string text;
     for (int n = 0; n < count; ++n) {
         char card[256];
         std::snprintf(card, sizeof card,
-                      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A%03d;Taro;;;\r\nFN:Taro A%03d\r\n"
+                      "BEGIN:VCARD\r\nVERSION:3.0\r\nN:A%03d;Aoi;;;\r\nFN:Aoi A%03d\r\n"
                       "TEL;TYPE=CELL:090-1111-%04d\r\nEND:VCARD\r\n",
                       n, n, n);
         text += card;

@@ -44,8 +44,8 @@ TEST_F(JvkRun, each_screen_lays_out_the_main_window_the_menu_bar_the_list_and_it
             EXPECT_EQ(PixelOf(snapshot, c.width / 2, barTop - 1), White) << device;
             EXPECT_NE(PixelOf(snapshot, c.width / 2, barTop), White) << device;
             // Consecutive rows are one row height apart.
-            auto first = TextRect(shown, "Taro A000");
-            auto second = TextRect(shown, "Taro A001");
+            auto first = TextRect(shown, "Aoi A000");
+            auto second = TextRect(shown, "Aoi A001");
             ASSERT_TRUE(first && second) << device << shown;
             EXPECT_EQ(second->top - first->top, picture ? c.pictureRow : c.simpleRow) << device;
         }

@@ -38,7 +38,7 @@ TEST_F(JvkRun, the_loading_dialog_shows_until_the_load_is_complete_then_the_firs
             << c.device;
         EXPECT_THAT(Lines(after), Contains("  window SysListView32 \"\" (0,59)-(240,294) visible focus"))
             << c.device;
-        EXPECT_EQ(TextRect(after, "Taro A000").has_value(), c.contacts > 0) << c.device;
+        EXPECT_EQ(TextRect(after, "Aoi A000").has_value(), c.contacts > 0) << c.device;
     }
 }
 
