@@ -14,25 +14,6 @@ namespace {
 
 const std::u16string kPhone = u"Software\\Device\\Phone";
 
-// A host dialler that writes the arguments it was given to `output`, each ended by a NUL.
-std::string WriteRecordingDialer(const TestDevice& device, const std::string& output) {
-    const std::string path = device.Folder() + "/dialer.sh";
-    TestDevice::WriteFile(
-        path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + output + "'\n", 0755);
-    return path;
-}
-
-std::vector<std::string> RecordedArguments(const std::string& output) {
-    const std::string recorded = TestDevice::ReadFile(output);
-    std::vector<std::string> arguments;
-    std::size_t from = 0;
-    for (std::size_t end = recorded.find('\0'); end != std::string::npos; end = recorded.find('\0', from)) {
-        arguments.push_back(recorded.substr(from, end - from));
-        from = end + 1;
-    }
-    return arguments;
-}
-
 PHONEMAKECALLINFO CallTo(LPCWSTR number) {
     PHONEMAKECALLINFO info{};
     info.cbSize = kPHONEMAKECALLINFOSize;
@@ -47,7 +28,7 @@ std::string CallEvent(std::u16string_view number) {
 TEST(PhoneMakeCall, LogsTheCallAndHandsTheNumberToTheDialerAsOneArgument) {
     TestDevice device;
     const std::string output = device.Folder() + "/arguments";
-    const std::string dialer = WriteRecordingDialer(device, output);
+    const std::string dialer = device.RecordingProgram(output);
     TestDevice::SetStrings(kPhone, u"Dialer", {FromUtf8(dialer), u"--call", u"tel:%1", u"--again=%1"});
 
     const std::u16string number = u"184 +81 (90) 1234; rm -rf ~ $(id)";
@@ -56,7 +37,7 @@ TEST(PhoneMakeCall, LogsTheCallAndHandsTheNumberToTheDialerAsOneArgument) {
     WaitForLaunchedPrograms();
 
     const std::string utf8 = "184 +81 (90) 1234; rm -rf ~ $(id)";
-    EXPECT_EQ(RecordedArguments(output),
+    EXPECT_EQ(TestDevice::RecordedArguments(output),
               (std::vector<std::string>{"--call", "tel:" + utf8, "--again=" + utf8}));
     EXPECT_EQ(device.Events(), std::vector<std::string>{CallEvent(number)});
 }
@@ -64,11 +45,11 @@ TEST(PhoneMakeCall, LogsTheCallAndHandsTheNumberToTheDialerAsOneArgument) {
 TEST(PhoneMakeCall, AddsTheNumberLastWhenTheDialerHasNoPlaceholder) {
     TestDevice device;
     const std::string output = device.Folder() + "/arguments";
-    TestDevice::SetStrings(kPhone, u"Dialer", {FromUtf8(WriteRecordingDialer(device, output)), u"-d"});
+    TestDevice::SetStrings(kPhone, u"Dialer", {FromUtf8(device.RecordingProgram(output)), u"-d"});
     PHONEMAKECALLINFO info = CallTo(u"0312345678");
     EXPECT_EQ(PhoneMakeCall(&info), 0);
     WaitForLaunchedPrograms();
-    EXPECT_EQ(RecordedArguments(output), (std::vector<std::string>{"-d", "0312345678"}));
+    EXPECT_EQ(TestDevice::RecordedArguments(output), (std::vector<std::string>{"-d", "0312345678"}));
 }
 
 TEST(PhoneMakeCall, WithoutADialerTheCallIsOnlyLogged) {

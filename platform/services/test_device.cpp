@@ -65,6 +65,23 @@ void TestDevice::SetStrings(const std::u16string& key, const std::u16string& nam
              std::string(reinterpret_cast<const char*>(data.data()), data.size() * 2));
 }
 
+std::string TestDevice::RecordingProgram(const std::string& output) const {
+    const std::string path = Folder() + "/recording.sh";
+    WriteFile(path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + output + "'\n", 0755);
+    return path;
+}
+
+std::vector<std::string> TestDevice::RecordedArguments(const std::string& output) {
+    const std::string recorded = ReadFile(output);
+    std::vector<std::string> arguments;
+    std::size_t from = 0;
+    for (std::size_t end = recorded.find('\0'); end != std::string::npos; end = recorded.find('\0', from)) {
+        arguments.push_back(recorded.substr(from, end - from));
+        from = end + 1;
+    }
+    return arguments;
+}
+
 std::vector<std::string> TestDevice::Events() const {
     std::istringstream in(ReadFile(DeviceFolderFile("events.jsonl")));
     std::vector<std::string> lines;

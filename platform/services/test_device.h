@@ -29,6 +29,11 @@ public:
     static void SetBytes(const std::u16string& key, const std::u16string& name, DWORD type,
                          const std::string& bytes);
 
+    // A host program in the device folder that writes the arguments it was given to `output`, each ended
+    // by a NUL; answers its path. RecordedArguments reads them back.
+    std::string RecordingProgram(const std::string& output) const;
+    static std::vector<std::string> RecordedArguments(const std::string& output);
+
     // The lines of events.jsonl.
     std::vector<std::string> Events() const;
 

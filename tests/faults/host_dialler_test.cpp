@@ -12,25 +12,6 @@
 
 namespace {
 
-// A host dialler that writes the arguments it was given to `output`, each ended by a NUL.
-std::string RecordingDialer(const TestDevice& device, const std::string& output) {
-    const std::string path = device.Folder() + "/dialer.sh";
-    TestDevice::WriteFile(
-        path, "#!/bin/sh\nfor a in \"$@\"; do printf '%s\\0' \"$a\"; done > '" + output + "'\n", 0755);
-    return path;
-}
-
-std::vector<std::string> Recorded(const std::string& output) {
-    const std::string recorded = TestDevice::ReadFile(output);
-    std::vector<std::string> arguments;
-    std::size_t from = 0;
-    for (std::size_t end = recorded.find('\0'); end != std::string::npos; end = recorded.find('\0', from)) {
-        arguments.push_back(recorded.substr(from, end - from));
-        from = end + 1;
-    }
-    return arguments;
-}
-
 TEST(HostDialler, a_number_beginning_with_a_dash_is_never_an_option) {
     struct Case {
         std::vector<std::u16string> dialer;  // after the program
@@ -51,7 +32,7 @@ TEST(HostDialler, a_number_beginning_with_a_dash_is_never_an_option) {
         SCOPED_TRACE(ToUtf8(c.number));
         TestDevice device;
         const std::string output = device.Folder() + "/arguments";
-        std::vector<std::u16string> dialer = {FromUtf8(RecordingDialer(device, output))};
+        std::vector<std::u16string> dialer = {FromUtf8(device.RecordingProgram(output))};
         dialer.insert(dialer.end(), c.dialer.begin(), c.dialer.end());
         TestDevice::SetStrings(u"Software\\Device\\Phone", u"Dialer", dialer);
         PHONEMAKECALLINFO info{};
@@ -59,7 +40,7 @@ TEST(HostDialler, a_number_beginning_with_a_dash_is_never_an_option) {
         info.pszDestAddress = c.number;
         EXPECT_EQ(PhoneMakeCall(&info), 0);
         WaitForLaunchedPrograms();
-        EXPECT_EQ(Recorded(output), c.arguments);
+        EXPECT_EQ(TestDevice::RecordedArguments(output), c.arguments);
     }
 }
 
