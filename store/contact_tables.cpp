@@ -3,7 +3,7 @@
 
 #include <cstring>
 
-#include "platform/store/poom.h"
+#include "platform/store/pocket_outlook.h"
 
 ContactRecord ContactTable[ContactCapacity];
 std::atomic<UINT> ContactCount{0};

@@ -8,7 +8,7 @@
 #pragma once
 
 #include "platform/base/types.h"
-#include "platform/store/poom.h"
+#include "platform/store/pocket_outlook.h"
 #include "store/com_ref.h"
 
 class OutlookConnection {

@@ -11,7 +11,7 @@
 #include "platform/base/types.h"
 #include "platform/com/com.h"
 #include "platform/imaging/imaging.h"
-#include "platform/store/poom.h"
+#include "platform/store/pocket_outlook.h"
 
 // The default picture scaled into the box, and a memory context holding it; both null when there is none.
 extern HBITMAP DefaultPicture;

@@ -17,7 +17,7 @@
 #include "platform/imaging/imaging.h"
 #include "platform/store/contact_database.h"
 #include "platform/store/contact_editor.h"
-#include "platform/store/poom.h"
+#include "platform/store/pocket_outlook.h"
 #include "store/contact_tables.h"
 #include "store/loader.h"
 #include "store/outlook_access.h"

@@ -11,7 +11,7 @@
 #include "platform/imaging/imaging.h"
 #include "platform/imaging/test_images.h"
 #include "platform/store/contact_database.h"
-#include "platform/store/poom.h"
+#include "platform/store/pocket_outlook.h"
 #include "store/loader.h"
 #include "store/outlook_access.h"
 #include "store/pictures.h"

@@ -5,7 +5,7 @@
 #include "platform/base/scratch_device.h"
 #include "platform/base/wide.h"
 #include "platform/store/contact_database.h"
-#include "platform/store/poom.h"
+#include "platform/store/pocket_outlook.h"
 
 namespace {
 

@@ -11,7 +11,7 @@
 #include "platform/services/clipboard.h"
 #include "platform/shell/shell.h"
 #include "platform/shell/sip.h"
-#include "platform/store/poom.h"
+#include "platform/store/pocket_outlook.h"
 
 void AddStandardDeviceServices() {
     AddDeviceStartHook([] {

@@ -6,7 +6,7 @@
 #include "platform/device/device.h"
 #include "platform/device/standard_services.h"
 #include "platform/imaging/imaging.h"
-#include "platform/store/poom.h"
+#include "platform/store/pocket_outlook.h"
 #include "platform/window/window.h"
 
 namespace {

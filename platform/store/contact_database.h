@@ -20,7 +20,7 @@
 
 #include "platform/store/contact_editor.h"
 #include "platform/store/contact_properties.h"
-#include "platform/store/poom.h"
+#include "platform/store/pocket_outlook.h"
 #include "platform/store/store_file.h"
 
 // Version 2 added the name's prefix, middle name, suffix and nickname and the card's own lines; a version 1

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "platform/store/contact_editor.h"
-#include "platform/store/poom.h"
+#include "platform/store/pocket_outlook.h"
 #include "platform/store/store_session.h"
 
 class ContactItem final : public IContact, public IItem {

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "platform/store/contact_editor.h"
-#include "platform/store/poom.h"
+#include "platform/store/pocket_outlook.h"
 
 struct TextProperty {
     CEPROPID id;

@@ -4,7 +4,7 @@
 
 #include "platform/base/device_folder.h"
 #include "platform/store/contact_item.h"
-#include "platform/store/poom.h"
+#include "platform/store/pocket_outlook.h"
 #include "platform/store/store_session.h"
 
 namespace {

@@ -2,7 +2,7 @@
 #pragma once
 
 #include "platform/store/contact_editor.h"
-#include "platform/store/poom.h"
+#include "platform/store/pocket_outlook.h"
 
 // One CEPROPVAL per id in request order, in one block with the texts after the records (see
 // IItem::GetProps). An id the contact does not have, or does not know, is marked CEDB_PROPNOTFOUND.

@@ -10,7 +10,7 @@
 #include <cstring>
 
 #include "platform/base/host.h"
-#include "platform/store/poom.h"
+#include "platform/store/pocket_outlook.h"
 
 namespace {
 

@@ -12,7 +12,7 @@
 
 #include "platform/base/types.h"
 
-// Why the store refused a write or could not be read, beside the store's other results (poom.h):
+// Why the store refused a write or could not be read, beside the store's other results (pocket_outlook.h):
 inline constexpr HRESULT STORE_E_DISKFULL = static_cast<HRESULT>(0x80070027);  // the disk or a size limit
 inline constexpr HRESULT STORE_E_LOCKED = static_cast<HRESULT>(0x80070021);    // another program holds it
 // E_ACCESSDENIED: the store, its folder or its disk is read-only.

@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "platform/store/contact_properties.h"
-#include "platform/store/poom.h"
+#include "platform/store/pocket_outlook.h"
 
 // CoInitializeEx, CoCreateInstance of the application, Logon; undone in reverse on destruction.
 class StoreConnection {
