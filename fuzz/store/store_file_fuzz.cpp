@@ -1,0 +1,70 @@
+// Arbitrary bytes as contacts.db. Opening to read must never change the file, whatever it holds; a
+// refused open must leave it as it was; an open that succeeds must answer every read with a result (the
+// contact, or a failure that says what was met), never a crash or a read past what SQLite holds.
+#include <cstdint>
+#include <cstdlib>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "platform/base/scratch_device.h"
+#include "platform/store/contact_database.h"
+
+namespace {
+
+std::string Bytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+void Put(const std::string& path, const std::uint8_t* data, std::size_t size) {
+    for (const char* suffix : {"-wal", "-shm"}) std::remove((path + suffix).c_str());
+    std::ofstream(path, std::ios::binary | std::ios::trunc)
+        .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
+}
+
+// Every read of every contact, bounded by what the store answers.
+void ReadAll(ContactDatabase& database) {
+    std::vector<ContactSummary> rows;
+    static_cast<void>(database.ReadSummaries(rows));
+    std::vector<CEOID> oids;
+    if (FAILED(database.ReadOids(oids))) return;
+    for (const CEOID oid : oids) {
+        ContactFields fields;
+        const HRESULT read = database.ReadContact(oid, fields);
+        if (FAILED(read) && database.Problem().empty()) std::abort();
+        std::vector<BYTE> picture;
+        const HRESULT pictured = database.ReadPicture(oid, picture);
+        if (FAILED(pictured) && database.Problem().empty()) std::abort();
+    }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+    static ScratchDevice device;
+    const std::string path = device.Folder() + "/contacts.db";
+    const std::string given(reinterpret_cast<const char*>(data), size);
+
+    Put(path, data, size);
+    {
+        std::unique_ptr<ContactDatabase> database;
+        std::string why;
+        const HRESULT opened = ContactDatabase::OpenExisting(path, database, &why);
+        if (FAILED(opened) && why.empty()) std::abort();
+        if (SUCCEEDED(opened)) ReadAll(*database);
+    }
+    if (Bytes(path) != given) std::abort();  // reading changed the file
+
+    Put(path, data, size);
+    std::unique_ptr<ContactDatabase> database;
+    std::string why;
+    const HRESULT opened = ContactDatabase::Open(path, database, &why);
+    if (FAILED(opened)) {
+        if (why.empty()) std::abort();
+        if (Bytes(path) != given) std::abort();  // a refused file keeps its bytes
+        return 0;
+    }
+    ReadAll(*database);
+    return 0;
+}
