@@ -23,7 +23,9 @@ TEST_F(JvkRun, the_loading_dialog_shows_until_the_load_is_complete_then_the_firs
         const std::string loading = File(std::string(c.device) + "-loading.txt");
         const std::string loaded = File(std::string(c.device) + "-loaded.txt");
         // The first poll comes 50 ms after the dialog opened; the load has ended by then.
-        Outcome run = RunScript(c.device, "dump " + loading + "\nwait 50\ndump " + loaded + "\n");
+        const std::string guarded = File(std::string(c.device) + "-guarded.txt");
+        Outcome run = RunScript(c.device, "dump " + loading + "\nwait 50\ndump " + loaded +
+                                              "\nwait 1000\ndump " + guarded + "\n");
         ASSERT_EQ(run.exitCode, 0) << c.device << run.errors;
 
         const std::string during = Read(loading);
@@ -39,6 +41,9 @@ TEST_F(JvkRun, the_loading_dialog_shows_until_the_load_is_complete_then_the_firs
         EXPECT_THAT(Lines(after), Contains("  window SysListView32 \"\" (0,59)-(240,294) visible focus"))
             << c.device;
         EXPECT_EQ(TextRect(after, "Aoi A000").has_value(), c.contacts > 0) << c.device;
+        // Within a second in front, Jvk has switched the input method off.
+        EXPECT_THAT(Lines(after), Contains("ime open")) << c.device;
+        EXPECT_THAT(Lines(Read(guarded)), Contains("ime closed")) << c.device;
     }
 }
 
