@@ -86,6 +86,32 @@ TEST_F(ContactList, picture_rows_are_painted_to_the_pixel) {
     EXPECT_EQ(PixelOf(png, 45, PictureRow(2) + 20), Window()) << "only the selected row is highlighted";
 }
 
+TEST_F(ContactList, picture_rows_scale_with_the_screen) {
+    Import("large", Card("N:Aoki;Ai;;;\r\nORG:Nrx\r\n" + PhotoLine(132, 136)) + Card("N:Baba;Bo;;;\r\n"));
+    const std::string png = Out("large.png");
+    const std::string dump = Out("large.txt");
+    Run("large", "settle\nsnapshot " + png + "\ndump " + dump + "\n", "480x640");
+    // Below the 52-pixel top bar and the 66-pixel strip, rows of 81: the picture, fitted to 66 x 68, in a
+    // 66-wide box at x 11, y 6.
+    const int ai = 118;
+    EXPECT_EQ(PixelOf(png, 10, ai + 40), Window());
+    EXPECT_EQ(PixelOf(png, 11, ai + 40), kWhite);
+    EXPECT_EQ(PixelOf(png, 12, ai + 40), kPicture);
+    EXPECT_EQ(PixelOf(png, 75, ai + 40), kPicture);
+    EXPECT_EQ(PixelOf(png, 76, ai + 40), kWhite);
+    EXPECT_EQ(PixelOf(png, 77, ai + 40), Window());
+    EXPECT_EQ(PixelOf(png, 40, ai + 6), kWhite);
+    EXPECT_EQ(PixelOf(png, 40, ai + 73), kWhite);
+    EXPECT_EQ(PixelOf(png, 0, ai + 80), kSeparator);
+    EXPECT_EQ(PixelOf(png, 479, ai + 80), kSeparator);
+    const std::optional<RECT> name = TextRect(dump, "Ai Aoki");
+    ASSERT_TRUE(name.has_value());
+    EXPECT_EQ(name->left, 100);
+    EXPECT_EQ(name->top, ai + 6);
+    EXPECT_EQ(PixelsUnlike(png, RECT{10, ai + 81 + 6, 78, ai + 81 + 74}, Window()) > 0, true)
+        << "the silhouette";
+}
+
 TEST_F(ContactList, simple_rows_fold_the_texts_into_one_line) {
     Import("simple", Cards());
     WriteSettings("simple", "\"LIST_FORMAT\"=dword:00000000\n");
