@@ -55,17 +55,9 @@ bool PipeIsEmpty(const UniqueFd& reader) {
 int InChild(const std::function<int()>& work) {
     const pid_t pid = ::fork();
     if (pid == 0) _exit(work());
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    int status = 0;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            return -1;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    bool hung = false;
+    const int status = AwaitChild(pid, hung);
+    return !hung && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 TEST(OutputsNeverBlock, the_event_log_takes_only_a_regular_file) {

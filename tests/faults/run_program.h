@@ -36,8 +36,25 @@ inline std::string WholeFile(const std::string& path) {
     return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
-inline ProgramRun RunProgram(const ProgramStart& start) {
+// The wait status of child `pid`; one that has not ended after the guard is killed and `hung` set.
+inline int AwaitChild(pid_t pid, bool& hung) {
     constexpr auto kHangGuard = std::chrono::seconds(30);
+    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
+    int status = 0;
+    hung = false;
+    while (::waitpid(pid, &status, WNOHANG) == 0) {
+        if (std::chrono::steady_clock::now() > deadline) {
+            ::kill(pid, SIGKILL);
+            ::waitpid(pid, &status, 0);
+            hung = true;
+            break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return status;
+}
+
+inline ProgramRun RunProgram(const ProgramStart& start) {
     const std::string outPath = start.scratchFolder + "/run.out", errPath = start.scratchFolder + "/run.err";
     ProgramRun run;
     const pid_t pid = ::fork();
@@ -63,17 +80,7 @@ inline ProgramRun RunProgram(const ProgramStart& start) {
         _exit(127);
     }
     if (pid < 0) return run;
-    int status = 0;
-    const auto deadline = std::chrono::steady_clock::now() + kHangGuard;
-    while (::waitpid(pid, &status, WNOHANG) == 0) {
-        if (std::chrono::steady_clock::now() > deadline) {
-            ::kill(pid, SIGKILL);
-            ::waitpid(pid, &status, 0);
-            run.hung = true;
-            break;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
-    }
+    const int status = AwaitChild(pid, run.hung);
     if (!run.hung && WIFEXITED(status)) run.exitCode = WEXITSTATUS(status);
     if (WIFSIGNALED(status)) run.signal = WTERMSIG(status);
     run.out = WholeFile(outPath);
