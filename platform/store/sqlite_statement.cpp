@@ -14,10 +14,8 @@ bool Statement::Prepare(sqlite3* db, std::string_view sql) {
 }
 
 void StatementUse::BindText(int index, std::u16string_view text) {
-    if (text.empty()) {
-        sqlite3_bind_null(statement_, index);
-        return;
-    }
+    // An empty text is NULL, which every use starts with: its bindings were cleared when the last ended.
+    if (text.empty()) return;
     // Our own conversion: SQLite's turns a lone surrogate into a wrong character that swallows the next
     // one. The length is given, so a NUL inside the text is kept.
     const std::string utf8 = ToUtf8(text);
