@@ -110,11 +110,9 @@ class FileImport {
 public:
     FileImport(const std::string& file, ContactDatabase& database, const ToolOptions& options,
                std::ostream& err)
-        : file_(file),
-          database_(database),
-          options_(options),
-          err_(err),
-          reader_(report_, options.decoding) {}
+        : file_(file), database_(database), options_(options), err_(err), reader_(report_, options.decoding) {
+        batch_.reserve(kBatchContacts);
+    }
 
     // 0 when every card that gave a contact is stored, 1 when the input or the store failed.
     int Run(std::ostream& out) {
@@ -150,7 +148,8 @@ private:
         ParsedCard card;
         while (!refused_ && reader_.Next(card)) {
             batchBytes_ += card.fields.picture.size() + card.fields.cardLines.size();
-            batch_.push_back(std::move(card));
+            batchLines_.push_back(card.line);
+            batch_.push_back(std::move(card.fields));
             if (batch_.size() >= kBatchContacts || batchBytes_ >= kBatchBytes) Store();
             ShowProgress();
         }
@@ -158,9 +157,7 @@ private:
 
     void Store() {
         if (batch_.empty()) return;
-        std::vector<ContactFields> contacts;
-        contacts.reserve(batch_.size());
-        for (auto& card : batch_) contacts.push_back(std::move(card.fields));
+        const std::vector<ContactFields>& contacts = batch_;
         if (SUCCEEDED(database_.InsertContacts(contacts))) {
             stored_ += contacts.size();
         } else {
@@ -171,17 +168,18 @@ private:
                 if (SUCCEEDED(inserted)) {
                     ++stored_;
                 } else if (RefusesEveryWrite(inserted)) {
-                    err_ << file_ << ":" << batch_[i].line
+                    err_ << file_ << ":" << batchLines_[i]
                          << ": the contact store refuses to store contacts: " << database_.Problem()
                          << "; this card and those after it are not stored\n";
                     refused_ = true;
                 } else {
-                    report_.Add(batch_[i].line, "card not stored: " + database_.Problem());
+                    report_.Add(batchLines_[i], "card not stored: " + database_.Problem());
                     ++notStored_;
                 }
             }
         }
         batch_.clear();
+        batchLines_.clear();
         batchBytes_ = 0;
     }
 
@@ -204,7 +202,8 @@ private:
     std::ostream& err_;
     ImportReport report_;
     VCardReader reader_;
-    std::vector<ParsedCard> batch_;
+    std::vector<ContactFields> batch_;
+    std::vector<int> batchLines_;  // where each card of the batch begins
     std::size_t batchBytes_ = 0;
     std::size_t stored_ = 0;
     std::size_t notStored_ = 0;

@@ -10,6 +10,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <unordered_map>
 
 #include "platform/base/wide.h"
 #include "tools/contacts/text_encoding.h"
@@ -248,10 +249,14 @@ const TelephoneKind kNameLabels[] = {
 // clang-format on
 
 const CardBuilder::HandlerEntry* CardBuilder::FindHandler(std::string_view name) {
-    for (const auto& entry : kHandlers) {
-        if (name == entry.name) return &entry;
-    }
-    return nullptr;
+    // Looked up for every line of every card.
+    static const std::unordered_map<std::string_view, const HandlerEntry*> byName = [] {
+        std::unordered_map<std::string_view, const HandlerEntry*> table;
+        for (const auto& entry : kHandlers) table.emplace(entry.name, &entry);
+        return table;
+    }();
+    const auto found = byName.find(name);
+    return found != byName.end() ? found->second : nullptr;
 }
 
 bool IsUntypedTelephone(const ContentLine& line) {
