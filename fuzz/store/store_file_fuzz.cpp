@@ -23,6 +23,11 @@ void Put(const std::string& path, const std::uint8_t* data, std::size_t size) {
         .write(reinterpret_cast<const char*>(data), static_cast<std::streamsize>(size));
 }
 
+// A failed read says what it met; a contact the damaged index lists but its table lacks is not found.
+bool Explained(HRESULT result, const ContactDatabase& database) {
+    return SUCCEEDED(result) || result == STORE_E_NOTFOUND || !database.Problem().empty();
+}
+
 // Every read of every contact, bounded by what the store answers.
 void ReadAll(ContactDatabase& database) {
     std::vector<ContactSummary> rows;
@@ -32,10 +37,10 @@ void ReadAll(ContactDatabase& database) {
     for (const CEOID oid : oids) {
         ContactFields fields;
         const HRESULT read = database.ReadContact(oid, fields);
-        if (FAILED(read) && database.Problem().empty()) std::abort();
+        if (!Explained(read, database)) std::abort();
         std::vector<BYTE> picture;
         const HRESULT pictured = database.ReadPicture(oid, picture);
-        if (FAILED(pictured) && database.Problem().empty()) std::abort();
+        if (!Explained(pictured, database)) std::abort();
     }
 }
 
