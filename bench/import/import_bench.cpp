@@ -1,10 +1,15 @@
 // 4100 generated cards, with and without 5 KB photos: the reader alone, a whole import into a fresh
-// store (what `jvk-contacts import` does) and an export of that store. Items are cards.
+// store (what `jvk-contacts import` does) and an export of that store, and the whole processes
+// `jvk-contacts import` and, beside it, abook's `--convert` of the same cards. Items are cards.
 #include <benchmark/benchmark.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "platform/base/scratch_device.h"
 #include "tools/contacts/contact_commands.h"
@@ -100,5 +105,60 @@ void DecodePicture(benchmark::State& state) {
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 BENCHMARK(DecodePicture);
+
+// Runs a program to its end with its output thrown away; its exit status.
+int RunProgram(const std::vector<std::string>& arguments) {
+    const pid_t child = ::fork();
+    if (child == 0) {
+        std::vector<char*> argv;
+        for (const auto& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
+        argv.push_back(nullptr);
+        if (::freopen("/dev/null", "w", stdout) == nullptr || ::freopen("/dev/null", "w", stderr) == nullptr)
+            ::_exit(126);
+        ::execvp(argv[0], argv.data());
+        ::_exit(127);
+    }
+    int status = 0;
+    if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void ImportProcess(benchmark::State& state) {
+    ScratchDevice device;
+    const std::string file = device.Folder() + "/cards.vcf";
+    std::ofstream(file, std::ios::binary) << Cards(state.range(0) != 0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        const std::string folder = device.Folder() + "/device";
+        RunProgram({"rm", "-rf", folder});
+        state.ResumeTiming();
+        if (RunProgram({JVK_CONTACTS_PROGRAM, "--device", folder, "import", file}) != 0)
+            state.SkipWithError("jvk-contacts failed");
+    }
+    state.SetItemsProcessed(state.iterations() * kCards);
+}
+BENCHMARK(ImportProcess)->Arg(0)->Arg(1)->ArgName("photos")->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void AbookConvertProcess(benchmark::State& state) {
+    ScratchDevice device;
+    const std::string file = device.Folder() + "/cards.vcf";
+    std::ofstream(file, std::ios::binary) << Cards(state.range(0) != 0);
+    const std::string out = device.Folder() + "/abook";
+    for (auto _ : state) {
+        state.PauseTiming();
+        std::remove(out.c_str());  // abook does not write over a file
+        state.ResumeTiming();
+        if (RunProgram({"abook", "--convert", "--informat", "vcard", "--infile", file, "--outformat", "abook",
+                        "--outfile", out}) != 0)
+            state.SkipWithError("abook is not installed or failed (scripts/packages.txt lists it)");
+    }
+    state.SetItemsProcessed(state.iterations() * kCards);
+}
+BENCHMARK(AbookConvertProcess)
+    ->Arg(0)
+    ->Arg(1)
+    ->ArgName("photos")
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
