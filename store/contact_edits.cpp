@@ -4,6 +4,7 @@
 #include "browse/main_list.h"
 #include "index/categories.h"
 #include "index/tab_index.h"
+#include "index/tab_removal.h"
 #include "index/tab_sort.h"
 #include "settings/settings.h"
 #include "store/contact_tables.h"
@@ -16,16 +17,9 @@ bool ChosenContactExists() {
     return SelectedTab < TabListCount && SelectedPosition < TabIndex[SelectedTab].Count;
 }
 
-// Takes the first entry of the "Fav" list whose record carries `oid` out of it.
+// Takes the contact out of the "Fav" list; the main list follows when it shows that tab.
 void RemoveFromFavoritesTab(DWORD oid) {
-    TabList& list = TabIndex[FavoritesTab];
-    for (UINT i = 0; i < list.Count; ++i) {
-        if (ContactTable[list.Entries[i]].ItemOid != oid) continue;
-        for (UINT j = i + 1; j < list.Count; ++j) list.Entries[j - 1] = list.Entries[j];
-        --list.Count;
-        if (CurrentTab == FavoritesTab) ReloadList();
-        return;
-    }
+    if (RemoveFirstWithOid(FavoritesTab, oid) && CurrentTab == FavoritesTab) ReloadList();
 }
 
 }  // namespace
