@@ -2,15 +2,12 @@
 // them holding a 640 x 480 photo.
 #include <benchmark/benchmark.h>
 
-#include <memory>
-#include <string>
+#include <cstdlib>
 
+#include "bench/startup/startup_store.h"
 #include "index/test_contacts.h"
 #include "platform/base/scratch_device.h"
-#include "platform/base/wide.h"
 #include "platform/imaging/imaging.h"
-#include "platform/imaging/test_images.h"
-#include "platform/store/contact_database.h"
 #include "platform/store/pocket_outlook.h"
 #include "store/loader.h"
 #include "store/outlook_access.h"
@@ -18,29 +15,10 @@
 
 namespace {
 
-constexpr int kContacts = 4100;
-const char16_t* const kCategories[] = {u"Favorites, Business", u"Personal", u"Business, Golf", u"",
-                                       u"Family"};
+constexpr int kContacts = kStartupContacts;
 
 void FillStore(int withPictures) {
-    std::unique_ptr<ContactDatabase> database;
-    if (FAILED(ContactDatabase::Open(DeviceFolderFile("contacts.db"), database, nullptr))) return;
-    const std::vector<BYTE> photo =
-        imaging::testing::EncodeJpeg(640, 480, 3, imaging::testing::PhotoSamples(640, 480, 11), 85);
-    for (int i = 0; i < kContacts; ++i) {
-        const std::u16string n = FromUtf8(std::to_string(i * 7919 % kContacts));
-        ContactFields f;
-        f.firstName = u"First" + n;
-        f.lastName = (i % 26 < 13 ? u"Lastname" : u"Yamada") + n;
-        f.companyName = i % 3 == 0 ? u"Company " + n : u"";
-        f.categories = kCategories[i % std::size(kCategories)];
-        f.email1 = u"person" + n + u"@example.com";
-        f.mobilePhone = u"+81 90 0000 " + n;
-        // Every fifth contact in two has a photo: 1640 of 4100.
-        if (i % 5 < 2 && i / 5 * 2 + i % 5 < withPictures) f.picture = photo;
-        CEOID oid;
-        database->InsertContact(f, oid);
-    }
+    if (!FillStartupStore(DeviceFolderFile("contacts.db"), kContacts, withPictures)) std::abort();
 }
 
 void RunFullLoads(benchmark::State& state, int withPictures) {
