@@ -9,11 +9,21 @@
 
 namespace {
 
+// An item for each kind of row a collection holds: a summary row carries the full load's texts; an object
+// id alone lets the item read its texts when first asked.
+ContactItem* ItemOf(const SharedSession& session, const ContactSummary& row) {
+    return ContactItem::FromSummary(session, row);
+}
+ContactItem* ItemOf(const SharedSession& session, CEOID oid) {
+    return ContactItem::FromOid(session, oid);
+}
+
 // The collection holds the contacts as they were when it was made, so the full load reads every row once
 // and Item(i) costs nothing more.
+template <typename Row>
 class ContactCollection final : public ComObject<IPOutlookItemCollection> {
 public:
-    ContactCollection(SharedSession session, std::vector<ContactSummary> rows)
+    ContactCollection(SharedSession session, std::vector<Row> rows)
         : session_(std::move(session)), rows_(std::move(rows)) {}
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
@@ -30,7 +40,7 @@ public:
         if (item == nullptr) return E_POINTER;
         *item = nullptr;
         if (index < 1 || static_cast<std::size_t>(index) > rows_.size()) return E_INVALIDARG;
-        *item = static_cast<IContact*>(ContactItem::FromSummary(session_, rows_[index - 1]));
+        *item = static_cast<IContact*>(ItemOf(session_, rows_[index - 1]));
         return S_OK;
     }
 
@@ -38,38 +48,7 @@ private:
     ~ContactCollection() = default;
 
     SharedSession session_;
-    std::vector<ContactSummary> rows_;
-};
-
-// Contacts named by their object ids alone; each item reads its texts when first asked.
-class OidCollection final : public ComObject<IPOutlookItemCollection> {
-public:
-    OidCollection(SharedSession session, std::vector<CEOID> oids)
-        : session_(std::move(session)), oids_(std::move(oids)) {}
-
-    HRESULT QueryInterface(REFIID iid, void** object) override {
-        return AnswerInterface(iid, object, {IID_IDispatch, IID_IPOutlookItemCollection});
-    }
-
-    HRESULT get_Count(int* count) override {
-        if (count == nullptr) return E_POINTER;
-        *count = static_cast<int>(oids_.size());
-        return S_OK;
-    }
-
-    HRESULT Item(int index, IDispatch** item) override {
-        if (item == nullptr) return E_POINTER;
-        *item = nullptr;
-        if (index < 1 || static_cast<std::size_t>(index) > oids_.size()) return E_INVALIDARG;
-        *item = static_cast<IContact*>(ContactItem::FromOid(session_, oids_[index - 1]));
-        return S_OK;
-    }
-
-private:
-    ~OidCollection() = default;
-
-    SharedSession session_;
-    std::vector<CEOID> oids_;
+    std::vector<Row> rows_;
 };
 
 class ContactsFolder final : public ComObject<IFolder> {
@@ -91,7 +70,7 @@ public:
             const HRESULT read = session_->database->ReadSummaries(rows);
             if (FAILED(read)) return read;
         }
-        *items = new ContactCollection(session_, std::move(rows));
+        *items = new ContactCollection<ContactSummary>(session_, std::move(rows));
         return S_OK;
     }
 
@@ -105,7 +84,7 @@ public:
             const HRESULT read = session_->database->ReadPictureOids(oids);
             if (FAILED(read)) return read;
         }
-        *items = new OidCollection(session_, std::move(oids));
+        *items = new ContactCollection<CEOID>(session_, std::move(oids));
         return S_OK;
     }
 
