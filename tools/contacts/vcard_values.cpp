@@ -8,17 +8,20 @@
 std::optional<std::u16string> DecodedText(const ContentLine& line, const TextDecoding& decoding,
                                           bool version21, std::string* why, bool* byFallback) {
     *byFallback = false;
-    std::string bytes = line.value;
+    std::string_view bytes = line.value;
+    std::string decodedBytes;  // when a transfer encoding is undone
     if (const std::string* encoding = line.Parameter("ENCODING")) {
         if (EqualNoCase(*encoding, "QUOTED-PRINTABLE")) {
-            bytes = DecodeQuotedPrintable(bytes);
+            decodedBytes = DecodeQuotedPrintable(bytes);
+            bytes = decodedBytes;
         } else if (EqualNoCase(*encoding, "B") || EqualNoCase(*encoding, "BASE64")) {
             auto decoded = DecodeBase64(bytes);
             if (!decoded) {
                 *why = "not valid base64";
                 return std::nullopt;
             }
-            bytes = std::move(*decoded);
+            decodedBytes = std::move(*decoded);
+            bytes = decodedBytes;
         } else if (!EqualNoCase(*encoding, "8BIT") && !EqualNoCase(*encoding, "7BIT")) {
             *why = "unknown ENCODING " + encoding->substr(0, 40);
             return std::nullopt;
@@ -87,6 +90,10 @@ std::vector<std::u16string> Components(std::u16string_view text, std::u16string_
 }
 
 std::u16string Unescaped(std::u16string_view text, std::string_view breaks) {
+    // Most values have nothing to undo.
+    bool plain = true;
+    for (const char16_t c : text) plain = plain && c != u'\\' && c != u'\r' && c != u'\n';
+    if (plain) return std::u16string(text);
     return Components(text, u"", breaks).front();
 }
 
