@@ -4,9 +4,8 @@
 // Start at `LoaderThread`. It is the only writer of the contact, category and tab tables until it sets
 // `LoadComplete` as its very last act (with release order), but for the helpers of its picture pass,
 // which write only the pictures of the records each takes and which it joins before it goes on; the
-// progress dialog meanwhile polls
-// `ContactCount`, `StoreContactTotal` and `LoadComplete` (with acquire order), so a reader that sees 1
-// sees the finished tables.
+// progress dialog meanwhile polls `ContactCount`, `StoreContactTotal` and `LoadComplete` (with acquire
+// order), so a reader that sees 1 sees the finished tables.
 #pragma once
 
 #include <atomic>
