@@ -77,7 +77,10 @@ void PaintCaption(HDC dc, INT extent, INT height) {
     } else {
         WCHAR name[CategoryNameCapacity];
         // A filter whose category has gone becomes no filter here; the saved name stays until a new choice.
-        CategoryFilter = GetCategoryName(CategoryFilter, name, std::size(name));
+        // Only a change is stored: the loader still reads the filter while the strip repaints during
+        // start-up.
+        const UINT shown = GetCategoryName(CategoryFilter, name, std::size(name));
+        if (shown != CategoryFilter) CategoryFilter = shown;
         WideFormat(caption, std::size(caption), u"%s%s", kCaptionPrefix, name);
     }
     HFONT font = CreatePointFont(dc, kFaceName, kCaptionPoints, FW_DONTCARE);
