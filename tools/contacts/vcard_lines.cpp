@@ -193,9 +193,9 @@ bool ContentLineReader::NextLogical(LogicalLine& logical) {
         logical = std::move(current_);
         current_ = LogicalLine{};
         open_ = false;
-        // A soft break with nothing after it ends nothing.
-        if (!logical.tooLong && !logical.text.empty() && logical.text.back() == '=' &&
-            IsQuotedPrintable(logical))
+        // Soft breaks with nothing after them end nothing; a line written back must not end in one.
+        while (!logical.tooLong && !logical.text.empty() && logical.text.back() == '=' &&
+               IsQuotedPrintable(logical))
             logical.text.pop_back();
         return true;
     }
