@@ -1,5 +1,6 @@
 // The device's SDL window on a private X server, met as a user meets it: the window opens at its zoom and
-// shows the screen pixel for pixel, and clicks and keys that go through the X server reach the device.
+// shows the screen pixel for pixel, clicks and keys that go through the X server reach the device, and in
+// Jvk a tapped row opens its contact and a tapped number is called.
 #include <X11/keysym.h>
 #include <png.h>
 
@@ -33,14 +34,37 @@ protected:
 
     // The device's screen after a headless run of `program` on a fresh device, from its snapshot.
     Image HeadlessScreen(const std::string& program) {
-        const fs::path script = root_ / "snapshot.txt";
-        const fs::path picture = root_ / "headless.png";
-        std::ofstream(script) << "settle\nsnapshot " << picture.string() << "\n";
-        xtest::HostProcess run(server_.Name(), {program, "--headless", "--device",
-                                                (root_ / "headless").string(), "--script", script.string()});
+        return HeadlessScreens(program, root_ / "headless", {""}).front();
+    }
+
+    // The screens after each step of a headless run of `program` on `device`: each step is script lines
+    // followed by a settle and a snapshot.
+    std::vector<Image> HeadlessScreens(const std::string& program, const fs::path& device,
+                                       const std::vector<std::string>& steps) {
+        const fs::path script = root_ / "snapshots.txt";
+        std::ofstream lines(script);
+        for (std::size_t i = 0; i < steps.size(); ++i) {
+            lines << steps[i] << "settle\nsnapshot " << (root_ / (std::to_string(i) + ".png")).string()
+                  << "\n";
+        }
+        lines.close();
+        xtest::HostProcess run(server_.Name(), {program, "--headless", "--device", device.string(),
+                                                "--script", script.string()});
         EXPECT_TRUE(xtest::WaitUntil([&] { return run.ExitCode() >= 0; }));
         EXPECT_EQ(run.ExitCode(), 0);
-        return ReadPng(picture);
+        std::vector<Image> screens;
+        for (std::size_t i = 0; i < steps.size(); ++i)
+            screens.push_back(ReadPng(root_ / (std::to_string(i) + ".png")));
+        return screens;
+    }
+
+    // A new sample device (scripts/sample-device.sh) in `device`.
+    void MakeSampleDevice(const fs::path& device) {
+        const std::string maker = std::string(std::getenv("JVK_SOURCE_DIR")) + "/scripts/sample-device.sh";
+        xtest::HostProcess run(server_.Name(),
+                               {"/bin/bash", maker, device.string(), std::getenv("JVK_BUILD_DIR")});
+        ASSERT_TRUE(xtest::WaitUntil([&] { return run.ExitCode() >= 0; }));
+        ASSERT_EQ(run.ExitCode(), 0);
     }
 
     static Image ReadPng(const fs::path& path) {
@@ -137,6 +161,42 @@ TEST_F(SdlWindow, clicks_and_keys_through_the_x_server_reach_the_device) {
     client_.Click(window, (240 - 13) * kZoom, 13 * kZoom);
     EXPECT_TRUE(xtest::WaitUntil([&] { return ScreenPixel(window, 200, 60) == kWhite; }));
     EXPECT_EQ(device.ExitCode(), -1) << "the device ended instead of showing its home screen";
+}
+
+TEST_F(SdlWindow, a_row_tapped_through_the_x_server_opens_its_contact_and_a_tapped_number_is_called) {
+    ASSERT_TRUE(client_.HasTestExtension());
+    const fs::path headless = root_ / "headless", device = root_ / "device";
+    MakeSampleDevice(headless);
+    MakeSampleDevice(device);
+    // Alice Anderson's row is the second of the first tab; her contact's first row is her mobile.
+    const std::vector<Image> screens = HeadlessScreens(JVK_PROGRAM, headless, {"", "tap 120 120\n"});
+    ASSERT_EQ(screens.size(), 2u);
+    xtest::HostProcess jvk(server_.Name(),
+                           {JVK_PROGRAM, "--device", device.string(), "--zoom", std::to_string(kZoom)});
+    const Window window = DeviceWindow();
+    ASSERT_NE(window, 0u);
+    int different = -1;
+    ASSERT_TRUE(xtest::WaitUntil([&] {
+        return (different = Differences(client_.Read(window), screens[0])) == 0;
+    })) << different
+        << " pixels of the list differ";
+
+    client_.Click(window, 120 * kZoom, 120 * kZoom);
+    EXPECT_TRUE(xtest::WaitUntil([&] {
+        return (different = Differences(client_.Read(window), screens[1])) == 0;
+    })) << different
+        << " pixels of Alice Anderson's contact differ";
+
+    client_.Click(window, 120 * kZoom, 85 * kZoom);
+    const std::string call = "{\"event\":\"call\",\"number\":\"+1 555-4478-2428\"}";
+    EXPECT_TRUE(xtest::WaitUntil([&] {
+        std::ifstream in(device / "events.jsonl");
+        std::stringstream events;
+        events << in.rdbuf();
+        return events.str().find(call) != std::string::npos;
+    })) << "no "
+        << call;
+    EXPECT_EQ(jvk.ExitCode(), -1);
 }
 
 }  // namespace

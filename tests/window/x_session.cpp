@@ -102,7 +102,19 @@ int HostProcess::ExitCode() {
     return exitCode_;
 }
 
-XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {}
+namespace {
+
+// Xlib's own handler ends the process on any error; a window that is resized, unmapped or gone while it
+// is read is an error here that the next poll gets past, so the request just fails.
+int IgnoreError(Display*, XErrorEvent*) {
+    return 0;
+}
+
+}  // namespace
+
+XClient::XClient(const std::string& display) : display_(XOpenDisplay(display.c_str())) {
+    XSetErrorHandler(IgnoreError);
+}
 
 XClient::~XClient() {
     if (display_) XCloseDisplay(display_);
