@@ -107,6 +107,21 @@ HWND GetNextDlgTabItem(HWND dialog, HWND control, BOOL previous) {
     return previous ? stops[(at + stops.size() - 1) % stops.size()] : stops[(at + 1) % stops.size()];
 }
 
+namespace {
+
+// Return presses the push button that has the focus, as a tap would, and otherwise the default button.
+void PressReturn(HWND dialog, HWND focus, LRESULT wants) {
+    if (wants & (DLGC_DEFPUSHBUTTON | DLGC_UNDEFPUSHBUTTON)) {
+        const int id = GetDlgCtrlID(focus);
+        SendMessageW(GetParent(focus), WM_COMMAND, MAKEWPARAM(static_cast<WORD>(id), BN_CLICKED),
+                     reinterpret_cast<LPARAM>(focus));
+        return;
+    }
+    SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(LOWORD(SendMessageW(dialog, DM_GETDEFID, 0, 0)), 0), 0);
+}
+
+}  // namespace
+
 BOOL IsDialogMessageW(HWND dialog, MSG* message) {
     if (message == nullptr || !IsWindow(dialog)) return FALSE;
     if (message->hwnd != dialog && !IsChild(dialog, message->hwnd)) return FALSE;
@@ -121,8 +136,7 @@ BOOL IsDialogMessageW(HWND dialog, MSG* message) {
                 return TRUE;
             case VK_RETURN:
                 if (wantsAll) break;
-                SendMessageW(dialog, WM_COMMAND,
-                             MAKEWPARAM(LOWORD(SendMessageW(dialog, DM_GETDEFID, 0, 0)), 0), 0);
+                PressReturn(dialog, message->hwnd, wants);
                 return TRUE;
             case VK_ESCAPE:
                 if (wantsAll) break;

@@ -265,5 +265,29 @@ TEST_F(DialogTest, check_box_toggles_and_push_button_clicks_only_when_lifted_ins
     DestroyWindow(dialog);
 }
 
+TEST_F(DialogTest, return_presses_the_focused_push_button_and_otherwise_the_default_one) {
+    struct Case {
+        int focus;
+        WORD command;
+    } const cases[] = {
+        // focus   command that Return gives
+        {1003, 1003},
+        {1011, IDOK},
+        {1001, IDOK},
+    };
+    for (const Case& c : cases) {
+        gSeen.commands.clear();
+        gWhileOpen = [&](HWND dialog) {
+            HWND focus = GetDlgItem(dialog, c.focus);
+            SetFocus(focus);
+            MSG key{focus, WM_KEYDOWN, VK_RETURN, 1, 0, {}};
+            EXPECT_TRUE(IsDialogMessageW(dialog, &key));
+        };
+        EXPECT_EQ(DialogBoxParamW(nullptr, MAKEINTRESOURCEW(140), parent_, LoadingProcedure, 0), 42);
+        std::erase(gSeen.commands, WORD{1001});  // the edit box telling of its focus
+        EXPECT_EQ(gSeen.commands, std::vector<WORD>{c.command}) << "focus on " << c.focus;
+    }
+}
+
 }  // namespace
 }  // namespace controls_test
