@@ -32,6 +32,7 @@ struct Walk {
     const char* script;
     std::vector<Check> checks;
     std::vector<const char*> screens = {"240x320", "320x240", "480x640"};
+    const char* settings = "";  // lines added to the sample device's registry.reg first
 };
 
 // A visible text run of a dump, whatever its rectangle.
@@ -121,6 +122,11 @@ const Walk kWalks[] = {
      {{"exit.dump", "window JVK", true},
       {"exit.dump", "window ShellHome \"Home\""},
       {"events", "{\"event\":\"exit\",\"code\":0}"}}},
+    // The README's setting by hand, as written there.
+    {"call.txt",
+     {{"call-contact.dump", Text("184-+1 555-0100")}, {"events", Call("184-+1 555-0100")}},
+     {"240x320"},
+     "[HKEY_CURRENT_USER\\Software\\Nrx\\Jvk]\n\"PHONE_184\"=dword:00000001\n"},
     // The README's example, as written there: taps at the points of the 240x320 screen.
     {"check.txt",
      {{"menu.dump", Text("+1 555-4478-2428 (Mobile)")},
@@ -179,6 +185,7 @@ TEST_P(Walkthrough, runs_on_a_fresh_sample_device_and_leaves_what_the_user_asked
                         folder / "sample.stderr"),
                   0)
             << Read(folder / "sample.stderr");
+        std::ofstream(device / "registry.reg", std::ios::app) << "\n" << walk.settings;
         const int exitCode =
             RunIn(folder,
                   {JVK_PROGRAM, "--headless", "--screen", screen, "--device", device.string(), "--script",
@@ -204,10 +211,23 @@ TEST_P(Walkthrough, runs_on_a_fresh_sample_device_and_leaves_what_the_user_asked
 std::string WalkName(const ::testing::TestParamInfo<Walk>& info) {
     std::string name = info.param.script;
     name = name.substr(0, name.find('.'));
+    if (*info.param.settings) name += "_with_settings";
     for (char& c : name) c = (c == '-') ? '_' : c;
     return name;
 }
 
 INSTANTIATE_TEST_SUITE_P(User, Walkthrough, ::testing::ValuesIn(kWalks), WalkName);
+
+// The README shows the example script and the setting by hand that the walks above run.
+TEST(Readme, shows_the_example_script_and_the_setting_as_the_walks_run_them) {
+    const std::string source = std::getenv("JVK_SOURCE_DIR");
+    const std::string readme = Read(source + "/README.md");
+    EXPECT_THAT(readme, HasSubstr(Read(source + "/tests/walkthrough/check.txt")));
+    for (const Walk& walk : kWalks) {
+        if (*walk.settings) {
+            EXPECT_THAT(readme, HasSubstr(walk.settings));
+        }
+    }
+}
 
 }  // namespace
