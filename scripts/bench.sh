@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # Builds in release mode (build-release/) and prints every benchmark's median as a table: the wall and the
-# CPU time in microseconds, then the benchmark's own counters (their names carry their units: _ms, _mb, ...).
+# CPU time in microseconds, then the benchmark's own counters (their names carry their units: _ms, _MB, ...).
 #   scripts/bench.sh [FILTER]   FILTER is a benchmark name pattern (Google Benchmark's --benchmark_filter)
 # JVK_BENCH_REPETITIONS sets the repetitions (9 by default) the medians are taken over.
 set -euo pipefail

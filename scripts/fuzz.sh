@@ -8,6 +8,10 @@
 # bounds a slow machine, which then runs a part of them).
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+if [[ "${1:-}" == "--help" ]]; then
+  sed -n '2,8s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
+  exit 0
+fi
 "$root/scripts/setup.sh"
 seconds=${1:-60}
 shift || true

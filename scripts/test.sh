@@ -5,6 +5,10 @@
 #   scripts/test.sh --thread     ThreadSanitizer, the tests that involve more than one thread (build-tsan/)
 set -euo pipefail
 root=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+if [[ "${1:-}" == "--help" ]]; then
+  sed -n '2,5s/^# \{0,1\}//p' "${BASH_SOURCE[0]}"
+  exit 0
+fi
 "$root/scripts/setup.sh"
 
 mode=${1:-}

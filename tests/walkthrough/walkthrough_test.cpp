@@ -218,6 +218,54 @@ std::string WalkName(const ::testing::TestParamInfo<Walk>& info) {
 
 INSTANTIATE_TEST_SUITE_P(User, Walkthrough, ::testing::ValuesIn(kWalks), WalkName);
 
+// scripts/run.sh without a display says so before it installs or builds anything, and how to run headless.
+TEST(RunCommand, without_a_display_says_so_at_once_and_shows_the_headless_way) {
+    const std::string source = std::getenv("JVK_SOURCE_DIR");
+    const fs::path folder = fs::temp_directory_path() / ("jvk-run-" + std::to_string(::getpid()));
+    fs::create_directories(folder);
+    struct Case {
+        const char* name;
+        std::vector<std::pair<const char*, const char*>> environment;  // null: unset
+        const char* reason;
+    } cases[] = {
+        {"none", {{"DISPLAY", nullptr}, {"WAYLAND_DISPLAY", nullptr}}, "neither DISPLAY nor WAYLAND_DISPLAY"},
+        {"offscreen", {{"DISPLAY", ":0"}, {"SDL_VIDEODRIVER", "offscreen"}}, "SDL_VIDEODRIVER=offscreen"},
+        {"dummy", {{"WAYLAND_DISPLAY", "wayland-0"}, {"SDL_VIDEODRIVER", "dummy"}}, "SDL_VIDEODRIVER=dummy"},
+        {"no server",
+         {{"DISPLAY", ":97"}, {"WAYLAND_DISPLAY", nullptr}, {"SDL_VIDEODRIVER", nullptr}},
+         "no X server listens on DISPLAY=:97"},
+    };
+    for (const Case& c : cases) {
+        const fs::path errors = folder / "run.stderr";
+        pid_t child = ::fork();
+        if (child == 0) {
+            for (const auto& [name, value] : c.environment) {
+                if (value) {
+                    ::setenv(name, value, 1);
+                } else {
+                    ::unsetenv(name);
+                }
+            }
+            ::setenv("DEVICE_DIR", (folder / "never-made").c_str(), 1);
+            FILE* redirected = std::freopen(errors.c_str(), "w", stderr);
+            (void)redirected;
+            const std::string run = source + "/scripts/run.sh";
+            ::execl("/bin/bash", "bash", run.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ::waitpid(child, &status, 0);
+        EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << c.name;
+        const std::string said = Read(errors);
+        EXPECT_THAT(said, HasSubstr("there is no display to show Jvk's window on: " + std::string(c.reason)))
+            << c.name;
+        EXPECT_THAT(said, HasSubstr("--headless --script " + source + "/tests/walkthrough/start.txt"))
+            << c.name;
+        EXPECT_FALSE(fs::exists(folder / "never-made")) << c.name;
+    }
+    fs::remove_all(folder);
+}
+
 // The README shows the example script and the setting by hand that the walks above run.
 TEST(Readme, shows_the_example_script_and_the_setting_as_the_walks_run_them) {
     const std::string source = std::getenv("JVK_SOURCE_DIR");
