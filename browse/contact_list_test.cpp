@@ -63,6 +63,11 @@ TEST_F(ContactListProcedure, the_row_command_selects_and_shows_that_row) {
     const LRESULT page = SendMessageW(ContactList, LVM_GETCOUNTPERPAGE, 0, 0);
     EXPECT_LE(top, 25);
     EXPECT_GT(top + page, 25);
+    for (LPARAM outside : {-1, 30, 1000}) {
+        SendMessageW(ContactList, WM_COMMAND, CmdSelectRow, outside);
+        EXPECT_EQ(Selected(), 25) << "row " << outside << " is not in the list";
+        EXPECT_EQ(SendMessageW(ContactList, LVM_GETNEXTITEM, 25, LVNI_SELECTED), -1) << "one row selected";
+    }
 }
 
 TEST_F(ContactListProcedure, characters_never_reach_the_type_to_find_search) {

@@ -3,8 +3,10 @@
 #include "browse/list_keys.h"
 
 #include "app/main_window.h"
+#include "browse/list_layout.h"
 #include "browse/main_list.h"
 #include "browse/tab_strip.h"
+#include "browse/tab_strip_layout.h"
 #include "index/tab_index.h"
 #include "platform/base/wide.h"
 #include "platform/controls/listview.h"
@@ -18,14 +20,6 @@ namespace {
 TabKeyMemory tabKeyMemory;
 // Set by the action key; the Return that the action key sends right after it is then not a tap.
 bool actionKeyDown = false;
-
-bool CategoryMode() {
-    return Settings.ABC_TAB == CategoryTabs;
-}
-
-UINT RowCount() {
-    return CurrentTab < TabListCount ? TabIndex[CurrentTab].Count : 0;
-}
 
 UINT LetterTabForKey(UINT key) {
     if (key == 'F') return FavoritesTab;
@@ -58,12 +52,12 @@ void ShowTab(UINT tab) {
 
 bool StepTab(UINT key) {
     if (key != VK_LEFT && key != VK_RIGHT) return false;
-    ShowTab(StepTarget(CurrentTab, key == VK_RIGHT, CategoryMode(), CategoryCount));
+    ShowTab(StepTarget(CurrentTab, key == VK_RIGHT, InCategoryMode(), CategoryCount));
     return true;
 }
 
 bool RunTabKeys(UINT key) {
-    const UINT n = TabForKey(key, CategoryMode(), tabKeyMemory);
+    const UINT n = TabForKey(key, InCategoryMode(), tabKeyMemory);
     if (n == NoTab) return false;
     GoToTab(n);
     return true;
@@ -78,7 +72,7 @@ void ClearListSelection() {
 // Up onto the end of a tab: its last row is selected and shown, and the control must not move it again.
 // A tab of one row or none is left to the control, which selects the first row when there is one.
 bool SelectLastRow() {
-    const UINT rows = RowCount();
+    const UINT rows = CurrentRowCount();
     if (rows < 2) return false;
     SelectListRow(static_cast<int>(rows - 1));
     return true;
@@ -103,7 +97,7 @@ bool OnReturn() {
 }
 
 bool OnDown() {
-    switch (DecideDown(RowCount(), SelectedListRow(), Settings.TAB_SCROLL == 1)) {
+    switch (DecideDown(CurrentRowCount(), SelectedListRow(), Settings.TAB_SCROLL == 1)) {
         case EdgeStep::StepTab: StepTab(VK_RIGHT); break;
         case EdgeStep::ClearSelection: ClearListSelection(); break;
         default: break;
@@ -112,7 +106,7 @@ bool OnDown() {
 }
 
 bool OnUp() {
-    switch (DecideUp(RowCount(), SelectedListRow(), Settings.TAB_SCROLL == 1)) {
+    switch (DecideUp(CurrentRowCount(), SelectedListRow(), Settings.TAB_SCROLL == 1)) {
         case EdgeStep::StepTab: StepTab(VK_LEFT); return SelectLastRow();
         case EdgeStep::SelectLast: return SelectLastRow();
         default: return false;
@@ -196,7 +190,7 @@ void RunListCharacter(WCHAR character) {
 
 void GoToTab(UINT n) {
     UINT tab = n;
-    if (CategoryMode()) {
+    if (InCategoryMode()) {
         if (n > CategoryCount) return;
         if (n == CategoryCount) tab = NoCategoryTab;
     }
@@ -220,6 +214,6 @@ void SelectListRow(int row) {
 }
 
 void JumpToNextInitial() {
-    if (RowCount() == 0) return;
+    if (CurrentRowCount() == 0) return;
     SelectListRow(NextInitialRow(TabIndex[CurrentTab], SelectedListRow()));
 }

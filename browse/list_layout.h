@@ -10,6 +10,8 @@ extern HBITMAP RowBitmap;
 INT TabStripHeight();
 // 40 x ScaleFactor + 1, a picture row.
 INT TallestRowHeight();
+// The Count of the current tab's list: the list's row count.
+UINT CurrentRowCount();
 
 // A command that arrived at ContactList from the direct-dial menu or the country menu it opens; false
 // when the command is none of theirs.

@@ -93,8 +93,10 @@ LRESULT OnChar(WPARAM wParam) {
     return 0;
 }
 
+// A row outside the list is left alone: row -1 would select every row.
 LRESULT OnSelectRowCommand(LPARAM lParam) {
-    SelectListRow(static_cast<int>(lParam));
+    if (lParam >= 0 && lParam < static_cast<LPARAM>(CurrentRowCount()))
+        SelectListRow(static_cast<int>(lParam));
     return 0;
 }
 
@@ -116,11 +118,11 @@ LRESULT ContactListProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam)
     }
 }
 
+}  // namespace
+
 UINT CurrentRowCount() {
     return CurrentTab < TabListCount ? TabIndex[CurrentTab].Count : 0;
 }
-
-}  // namespace
 
 INT TabStripHeight() {
     return 33 * ScaleFactor;

@@ -124,7 +124,7 @@ bool RunNumberMenuCommand(UINT command) {
 
 void ShowNumberMenu(bool fallback) {
     const int row = SelectedListRow();
-    const UINT rows = CurrentTab < TabListCount ? TabIndex[CurrentTab].Count : 0;
+    const UINT rows = CurrentRowCount();
     if (rows != 0 && row >= 0 && static_cast<UINT>(row) < rows) {
         SelectedTab = CurrentTab;
         SelectedPosition = static_cast<UINT>(row);
