@@ -6,7 +6,7 @@
 // and no caption bar is ever drawn inside it: a dialog's caption goes to the shell's top bar.
 //
 // The dialog procedure answers TRUE for a message it handled; a result for the sender goes through
-// SetWindowLongW(dialog, DWL_MSGRESULT, ...). WM_CTLCOLORDLG's answer is the brush the dialog is painted
+// SetWindowLongPtrW(dialog, DWL_MSGRESULT, ...). WM_CTLCOLORDLG's answer is the brush the dialog is painted
 // with, WM_CTLCOLORSTATIC's the brush a static control is painted with.
 #pragma once
 
