@@ -121,7 +121,8 @@ std::variant<Command, Error> ParseWait(const Words& words, int line) {
 }
 
 std::variant<Command, Error> ParseSettle(const Words&, int) {
-    return Command{Settle{}};
+    // Made in place: g++ 12 takes the move of a command without fields for a read of uninitialised bytes.
+    return std::variant<Command, Error>(std::in_place_index<0>, std::in_place_type<Settle>);
 }
 
 std::variant<Command, Error> ParseFile(const Words& words, int) {
