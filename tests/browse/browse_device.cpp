@@ -156,7 +156,7 @@ std::string Card(const std::string& lines) {
     return "BEGIN:VCARD\r\nVERSION:3.0\r\n" + lines + "END:VCARD\r\n";
 }
 
-std::string PhotoLine(int width, int height) {
+std::string PngBytes(int width, int height) {
     imaging::testing::PngPicture picture;
     picture.width = width;
     picture.height = height;
@@ -164,7 +164,11 @@ std::string PhotoLine(int width, int height) {
     picture.samples.assign(static_cast<std::size_t>(width * height * 3), 0);
     for (std::size_t i = 0; i < picture.samples.size(); i += 3) picture.samples[i] = 200;  // dark red
     const std::vector<std::uint8_t> bytes = imaging::testing::EncodePng(picture);
-    return "PHOTO;ENCODING=b;TYPE=PNG:" + EncodeBase64(std::string(bytes.begin(), bytes.end())) + "\r\n";
+    return std::string(bytes.begin(), bytes.end());
+}
+
+std::string PhotoLine(int width, int height) {
+    return "PHOTO;ENCODING=b;TYPE=PNG:" + EncodeBase64(PngBytes(width, height)) + "\r\n";
 }
 
 Rgb RgbOf(COLORREF colour) {

@@ -66,7 +66,8 @@ protected:
 
 // A vCard 3.0 card from its lines between BEGIN and END.
 std::string Card(const std::string& lines);
-// A PNG picture of one colour, `width` x `height`, as a vCard PHOTO line.
+// A dark red PNG picture, `width` x `height`: the file's bytes, or as a vCard PHOTO line.
+std::string PngBytes(int width, int height);
 std::string PhotoLine(int width, int height);
 Rgb RgbOf(COLORREF colour);
 

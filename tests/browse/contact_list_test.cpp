@@ -31,7 +31,8 @@ Rgb Window() {
 std::string Cards() {
     return Card("N:Aoki;Ai;;;\r\nORG:Nrx\r\n" + PhotoLine(66, 68)) +
            Card("N:Abe;Aya;;;\r\n" + PhotoLine(40, 68)) + Card("N:Baba;Bo;;;\r\nEMAIL:bo@example.com\r\n") +
-           Card("N:Chiba;Cy;;;\r\nCATEGORIES:Favorites\r\n") + Card("N:Endo;Eri;;;\r\n");
+           Card("N:Chiba;Cyrano Bartholomew Alexander;;;\r\nCATEGORIES:Favorites\r\n") +
+           Card("N:Endo;Eri;;;\r\n");
 }
 
 class ContactList : public BrowseDevice {};
@@ -73,9 +74,9 @@ TEST_F(ContactList, picture_rows_are_painted_to_the_pixel) {
         EXPECT_EQ(PixelOf(png, 0, PictureRow(row) + 40), kSeparator) << row;
         EXPECT_EQ(PixelOf(png, 239, PictureRow(row) + 40), kSeparator) << row;
     }
-    // Row 3, "Cy Chiba", selected: the highlight, the white square around the silhouette, the favourite
-    // mark at the right: the row is the columns' width (240 less the scroll bar's 13) and 13 more, so the
-    // mark is at 240 - 18 - 13.
+    // Row 3, "Cyrano ... Chiba", selected: the highlight, the white square around the silhouette, the
+    // favourite mark at the right: the row is the columns' width (240 less the scroll bar's 13) and 13 more,
+    // so the mark is at 240 - 18 - 13.
     const int cy = PictureRow(3);
     EXPECT_EQ(PixelOf(png, 45, cy + 20), Highlight());
     EXPECT_EQ(PixelOf(png, 5, cy + 3), kWhite);
@@ -83,6 +84,15 @@ TEST_F(ContactList, picture_rows_are_painted_to_the_pixel) {
     EXPECT_EQ(PixelOf(png, 4, cy + 20), Highlight());
     EXPECT_EQ(PixelOf(png, 39, cy + 20), Highlight());
     EXPECT_GT(PixelsUnlike(png, RECT{209, cy + 2, 225, cy + 18}, Highlight()), 10) << "the favourite mark";
+    // The long name stops 20 + 13 pixels before the row's right edge, leaving the mark its room.
+    int longNames = 0;
+    for (const TextRun& run : Texts(dump)) {
+        if (run.text.rfind("Cyrano", 0) != 0) continue;
+        ++longNames;
+        EXPECT_EQ(run.rect.left, 50);
+        EXPECT_EQ(run.rect.right, 240 - 20 - 13) << run.text;
+    }
+    EXPECT_EQ(longNames, 1);
     EXPECT_EQ(PixelOf(png, 45, PictureRow(2) + 20), Window()) << "only the selected row is highlighted";
 }
 
@@ -110,6 +120,28 @@ TEST_F(ContactList, picture_rows_scale_with_the_screen) {
     EXPECT_EQ(name->top, ai + 6);
     EXPECT_EQ(PixelsUnlike(png, RECT{10, ai + 81 + 6, 78, ai + 81 + 74}, Window()) > 0, true)
         << "the silhouette";
+}
+
+// A 20 x 40 default picture is fitted to 17 x 34: a box 18 wide at x 5 + (34 - 17) / 2 = 13, y 3.
+TEST_F(ContactList, a_contact_without_a_picture_shows_the_default_picture_in_its_box) {
+    Import("default", Card("N:Aoki;Ai;;;\r\n" + PhotoLine(40, 68)) + Card("N:Baba;Bo;;;\r\n"));
+    WriteProgramFile("default", "default.png", PngBytes(20, 40));
+    WriteSettings("default", "\"ICON_PATH\"=\"\\\\Program Files\\\\Jvk\\\\default.png\"\n");
+    const std::string png = Out("default.png");
+    Run("default", "settle\nsnapshot " + png + "\n");
+    const int ai = PictureRow(0);  // its own picture wins: 20 x 34 in a box at x 12
+    EXPECT_EQ(PixelOf(png, 12, ai + 20), kWhite);
+    EXPECT_EQ(PixelOf(png, 13, ai + 20), kPicture);
+    const int bo = PictureRow(1);
+    // x:  12 window, 13 outline, 14..29 the picture, 30 outline, 31 window
+    const Rgb across[] = {Window(), kWhite, kPicture, kPicture, kWhite, Window()};
+    const int columns[] = {12, 13, 14, 29, 30, 31};
+    for (int i = 0; i < 6; ++i) EXPECT_EQ(PixelOf(png, columns[i], bo + 20), across[i]) << columns[i];
+    EXPECT_EQ(PixelOf(png, 20, bo + 3), kWhite);
+    EXPECT_EQ(PixelOf(png, 20, bo + 4), kPicture);
+    EXPECT_EQ(PixelOf(png, 20, bo + 35), kPicture);
+    EXPECT_EQ(PixelOf(png, 20, bo + 36), kWhite);
+    EXPECT_EQ(PixelOf(png, 20, bo + 37), Window());
 }
 
 TEST_F(ContactList, simple_rows_fold_the_texts_into_one_line) {

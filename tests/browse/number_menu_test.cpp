@@ -121,6 +121,22 @@ TEST_F(NumberMenu, international_items_follow_the_country_names_and_the_country_
     }
 }
 
+TEST_F(NumberMenu, a_country_chosen_from_the_menu_is_saved_and_dials_the_next_numbers) {
+    Import("country", Cards());
+    WriteSettings("country", "\"COUNTRY_NAME3\"=\"Japan\"\n\"COUNTRY_NUM3\"=\"81\"\n");
+    const std::string countries = Out("countries.txt");
+    const std::string again = Out("again.txt");
+    // Items: two numbers, then "Int'l Calling : None"; in the country menu "None", three slots, "Japan".
+    Run("country", HoldAndChoose(0, Out("menu.txt"), 3) + "dump " + countries +
+                       "\nkey down\nkey down\nkey down\nkey down\nkey return\nsettle\n" +
+                       HoldAndChoose(0, again, 1));
+    EXPECT_TRUE(Shows(countries, "Japan"));
+    EXPECT_THAT(Registry("country"), HasSubstr("\"COUNTRY_NO\"=dword:00000003"));
+    EXPECT_TRUE(Shows(again, "Int'l Calling : Japan")) << Read(again);
+    EXPECT_TRUE(Shows(again, "81-90-1111-2222 (Mobile)"));
+    EXPECT_THAT(Events("country"), HasSubstr(R"({"event":"call","number":"81-90-1111-2222"})"));
+}
+
 TEST_F(NumberMenu, the_international_access_item_flips_and_saves_the_setting) {
     Import("access", Cards());
     WriteProgramFile("access", "CountryCode.txt", "US,+1,0011\r\n");
