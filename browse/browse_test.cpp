@@ -11,6 +11,8 @@
 #include "browse/tab_strip_layout.h"
 #include "index/tab_index.h"
 #include "platform/base/wide.h"
+#include "platform/gdi/gdi.h"
+#include "platform/window/screen.h"
 #include "platform/window/window.h"
 #include "settings/settings.h"
 #include "store/contact_tables.h"
@@ -213,6 +215,37 @@ TEST_F(BrowseTest, a_category_name_is_found_by_code_or_reads_all) {
     WCHAR shortName[4];
     GetCategoryName(1, shortName, std::size(shortName));
     EXPECT_EQ(Text(shortName), u"Fam");
+}
+
+TEST_F(BrowseTest, point_fonts_follow_the_screens_resolution_in_shift_jis) {
+    struct Case {
+        int width, height;
+        int points;
+        LONG fontHeight;
+    };
+    // screen    points  height: -(points x pixels per inch / 72), truncated
+    const Case cases[] = {
+        {240, 320, 8, -10}, {240, 320, 10, -13}, {320, 240, 11, -14},
+        {480, 640, 8, -21}, {640, 480, 10, -26}, {480, 480, 11, -29},
+    };
+    for (const Case& c : cases) {
+        CreateScreen(c.width, c.height, 16);
+        HDC dc = CreateCompatibleDC(nullptr);
+        HFONT font = CreatePointFont(dc, u"Tahoma", c.points, 0);
+        LOGFONTW made{};
+        ASSERT_EQ(GetObjectW(font, sizeof made, &made), static_cast<int>(sizeof made));
+        EXPECT_EQ(made.lfHeight, c.fontHeight) << c.width << "x" << c.height << " " << c.points;
+        EXPECT_EQ(made.lfWidth, 0);
+        EXPECT_EQ(made.lfEscapement, 0);
+        EXPECT_EQ(made.lfOrientation, 0);
+        EXPECT_EQ(made.lfWeight, 0);
+        EXPECT_FALSE(made.lfItalic || made.lfUnderline || made.lfStrikeOut);
+        EXPECT_EQ(made.lfCharSet, 128);
+        EXPECT_EQ(made.lfQuality, CLEARTYPE_QUALITY);
+        EXPECT_EQ(Text(made.lfFaceName), u"Tahoma");
+        DeleteObject(font);
+        DeleteDC(dc);
+    }
 }
 
 TEST_F(BrowseTest, letter_tabs_share_the_width_and_split_the_spare_pixels) {

@@ -26,5 +26,9 @@ UINT LetterTabAt(INT screenWidth, INT x);
 // True unless ABC_TAB asks for category tabs (every other value means letter tabs).
 bool InCategoryMode();
 
+// `face` at `points` for the context's vertical resolution (the height truncated toward zero), Shift-JIS,
+// ClearType; the caller releases it.
+HFONT CreatePointFont(HDC dc, const WCHAR* face, int points, LONG weight);
+
 // Paints the whole strip into `strip` (a bitmap ScreenExtent x StripHeight) and copies it to `dc`.
 void PaintTabStrip(HDC dc, HBITMAP strip);

@@ -37,20 +37,6 @@ constexpr UINT kCaptionFlags = DT_NOPREFIX | DT_NOCLIP;
 // Labels are single lines: the device centres text vertically only for a single line.
 constexpr UINT kLabelFlags = DT_NOPREFIX | DT_NOCLIP | DT_CENTER | DT_VCENTER | DT_SINGLELINE;
 
-// Tahoma at `points` for this context's vertical resolution, Shift-JIS, ClearType.
-HFONT CreatePointFont(HDC dc, const WCHAR* face, int points, LONG weight) {
-    LOGFONTW font{};
-    font.lfHeight = -(points * GetDeviceCaps(dc, LOGPIXELSY) / 72);
-    font.lfWeight = weight;
-    font.lfCharSet = SHIFTJIS_CHARSET;
-    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
-    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
-    font.lfQuality = CLEARTYPE_QUALITY;
-    font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
-    WideCopy(font.lfFaceName, LF_FACESIZE, face);
-    return CreateFontIndirectW(&font);
-}
-
 void Fill(HDC dc, RECT rect, COLORREF colour) {
     HBRUSH brush = CreateSolidBrush(colour);
     FillRect(dc, &rect, brush);
@@ -148,6 +134,19 @@ void PaintCategoryTab(HDC dc, INT screenWidth, INT bottom) {
 }
 
 }  // namespace
+
+HFONT CreatePointFont(HDC dc, const WCHAR* face, int points, LONG weight) {
+    LOGFONTW font{};
+    font.lfHeight = -(points * GetDeviceCaps(dc, LOGPIXELSY) / 72);
+    font.lfWeight = weight;
+    font.lfCharSet = SHIFTJIS_CHARSET;
+    font.lfOutPrecision = OUT_DEFAULT_PRECIS;
+    font.lfClipPrecision = CLIP_DEFAULT_PRECIS;
+    font.lfQuality = CLEARTYPE_QUALITY;
+    font.lfPitchAndFamily = DEFAULT_PITCH | FF_DONTCARE;
+    WideCopy(font.lfFaceName, LF_FACESIZE, face);
+    return CreateFontIndirectW(&font);
+}
 
 LetterTabPlaces LetterTabsFor(INT screenWidth) {
     const INT width = screenWidth / static_cast<INT>(TabCount);
