@@ -43,17 +43,26 @@ void SendMail(HWND) {
 }
 
 // The contact leaves the lists before the editor runs, and comes back as the record read after it. With a
-// full table nothing can come back, so it stays in the lists untouched (the loader says the table is full).
+// full table nothing can come back, so it stays in the lists untouched (the loader says the table is full);
+// when the editor fails nothing is read back, so it returns to the places it had. Either way the window
+// goes on naming it, never the contact that would have moved into its place.
 void EditOpenContact(HWND) {
     UINT position = 0;
     if (!OpenContactPosition(&position)) return;
     const DWORD oid = ContactTable[position].ItemOid;
-    if (ContactCount.load(std::memory_order_relaxed) < ContactCapacity) {
+    const UINT count = ContactCount.load(std::memory_order_relaxed);
+    const bool room = count < ContactCapacity;
+    TabRemoval removal{};
+    if (room) {
         WaitCursor wait;
-        RemoveFromTabLists(position);
+        removal = RemoveFromTabLists(position);
         ReloadList();
     }
     AddOrRereadContact(oid);
+    if (room && ContactCount.load(std::memory_order_relaxed) == count) {
+        PutBackInTabLists(removal);
+        ReloadList();
+    }
     ReloadActions(oid);
     RepaintHeader();
     RepaintActionList();

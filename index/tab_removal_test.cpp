@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "index/tab_index.h"
+#include "index/tab_sort.h"
 #include "index/test_contacts.h"
 
 namespace {
@@ -49,6 +50,24 @@ TEST_F(TabRemovalTest, RemovesOnlyTheFirstEntryWithTheObjectIdFromEachList) {
     EXPECT_EQ(Entries(0), (Positions{again, other}));
     EXPECT_EQ(ContactTable[again].IsRemoved, 1u);
     EXPECT_EQ(ContactTable[first].IsRemoved, 0u);
+}
+
+// An edit that reads nothing back puts the contact where it was, in every list.
+TEST_F(TabRemovalTest, PuttingBackRestoresEveryListAsItWas) {
+    const UINT ann = AddContact({.first = u"Ann", .categories = u"Favorites"});
+    const UINT amy = AddContact({.first = u"Amy", .categories = u"Favorites"});
+    const UINT bob = AddContact({.first = u"Bob"});
+    RebuildTabLists();
+    SortAllTabs();
+    std::vector<Positions> before;
+    for (UINT tab = 0; tab < TabListCount; ++tab) before.push_back(Entries(tab));
+    ASSERT_EQ(Entries(0), (Positions{amy, ann, bob}));
+
+    const TabRemoval removal = RemoveFromTabLists(ann);
+    ASSERT_EQ(Entries(0), (Positions{amy, bob}));
+    PutBackInTabLists(removal);
+    for (UINT tab = 0; tab < TabListCount; ++tab) EXPECT_EQ(Entries(tab), before[tab]) << tab;
+    EXPECT_EQ(ContactTable[ann].IsRemoved, 0u);
 }
 
 TEST_F(TabRemovalTest, LeavesListsWithoutTheContactAlone) {

@@ -122,9 +122,9 @@ TEST_F(ContactScreens, TheInputPanelShortensBothWindowsAndKeepsTheSelectedRowInV
 
 TEST_F(ContactScreens, EditContactRunsTheEditorAndTheContactStaysListedOnceWhateverHappens) {
     // A store whose contacts fill the table: the two cards first, then others on the "YZ" tab.
-    std::string full;
+    std::string fillers;
     for (int i = 0; i < 4100; ++i)
-        full += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Yy" + std::to_string(i) + ";Yy;;;\r\nEND:VCARD\r\n";
+        fillers += "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Yy" + std::to_string(i) + ";Yy;;;\r\nEND:VCARD\r\n";
     struct Case {
         const char* name;
         const char* editing;  // in the editor, after it opened
@@ -135,23 +135,29 @@ TEST_F(ContactScreens, EditContactRunsTheEditorAndTheContactStaysListedOnceWhate
         {"cancelled", "key tab\nkey tab\nkey tab\nkey tab\nkey tab\nkey tab\nkey End\ntype 9\nsoftkey 2\n",
          "090-1111-2222"},
         {"full", "key Return\n", "090-1111-2222"},  // only the message box: the table is full
+        {"no-editor", "", "090-1111-2222"},         // the edit fails and reads nothing back
     };
     for (const Case& c : cases) {
+        const bool full = std::string(c.name) == "full";
+        const bool noEditor = std::string(c.name) == "no-editor";
         const fs::path device = MakeDevice(c.name);
-        if (std::string(c.name) == "full") {
+        if (full) {
             const fs::path cards = root_ / "full.vcf";
-            std::ofstream(cards, std::ios::binary) << full;
+            std::ofstream(cards, std::ios::binary) << fillers;
             ASSERT_EQ(Execute({Built("tools/contacts/jvk-contacts"), "--device", device.string(), "import",
                                cards.string()}),
                       0);
         }
-        ASSERT_EQ(Run(device, "settle\nsoftkey 2\nsettle\n" + Tap(MenuX, MenuEditContact) +
-                                  "settle\ndump editor.txt\n" + c.editing +
-                                  "settle\ndump edited.txt\nkey Left\nsettle\n" + AllTab + "dump list.txt\n"),
-                  0)
+        ASSERT_EQ(
+            Run(device,
+                "settle\nsoftkey 2\nsettle\n" + Tap(MenuX, MenuEditContact) + "settle\ndump editor.txt\n" +
+                    c.editing + "settle\ndump edited.txt\nkey Left\nsettle\n" + AllTab + "dump list.txt\n",
+                "240x320", 0,
+                noEditor ? std::vector<std::string>{"JVK_NO_CONTACT_EDITOR=1"} : std::vector<std::string>{}),
+            0)
             << c.name << Read(root_ / "stderr.txt");
-        const bool full = std::string(c.name) == "full";
-        EXPECT_EQ(CountStarting(Dump("editor.txt"), "window ContactEditor \"Contact\""), full ? 0 : 1)
+        EXPECT_EQ(CountStarting(Dump("editor.txt"), "window ContactEditor \"Contact\""),
+                  full || noEditor ? 0 : 1)
             << c.name;
         const auto boxes = EventsOf(device, "message-box");
         if (full) {

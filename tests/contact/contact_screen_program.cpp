@@ -4,8 +4,9 @@
 // of waiting for a tap on the list, the contact at position JVK_OPEN_POSITION (default 0) of the "All" tab
 // (or of tab JVK_OPEN_TAB) is opened as the list would open it, and the message loop runs.
 //
-// With JVK_PASTE_LOG set, the loop stands in for an application that pastes: each Control+V that reaches
-// a window appends that window's class and the clipboard's text, as one line, to the file it names.
+// With JVK_NO_CONTACT_EDITOR set the device has no contact editor, so every edit fails. With JVK_PASTE_LOG
+// set, the loop stands in for an application that pastes: each Control+V that reaches a window appends that
+// window's class and the clipboard's text, as one line, to the file it names.
 #include <cstdlib>
 #include <fstream>
 
@@ -19,6 +20,7 @@
 #include "platform/device/device.h"
 #include "platform/device/standard_services.h"
 #include "platform/services/clipboard.h"
+#include "platform/store/contact_editor.h"
 #include "platform/window/window.h"
 #include "settings/settings.h"
 #include "store/loader.h"
@@ -48,6 +50,7 @@ void LogPaste(const char* log, const MSG& message) {
 }
 
 int ContactScreenProgram(HINSTANCE instance, HINSTANCE, LPWSTR, int show) {
+    if (std::getenv("JVK_NO_CONTACT_EDITOR") != nullptr) SetContactEditor(nullptr);
     MeasureScreen();
     LoadSettings();
     LoadDefaultPicture();
