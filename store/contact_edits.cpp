@@ -1,6 +1,8 @@
 // The favourite toggle and the delete of the chosen contact.
 #include "store/contact_edits.h"
 
+#include <algorithm>
+
 #include "browse/main_list.h"
 #include "index/categories.h"
 #include "index/tab_index.h"
@@ -22,6 +24,22 @@ void RemoveFromFavoritesTab(DWORD oid) {
     if (RemoveFirstWithOid(FavoritesTab, oid) && CurrentTab == FavoritesTab) ReloadList();
 }
 
+// After the chosen contact left the "Fav" list it was chosen on, the pair names it by its place in another
+// list, so that the next command still reaches it and not the contact that moved up into its place.
+void KeepChosenContact(UINT record) {
+    if (SelectedTab != FavoritesTab) return;
+    for (UINT tab = 0; tab < TabListCount; ++tab) {
+        const TabList& list = TabIndex[tab];
+        const UINT* const end = list.Entries + list.Count;
+        const UINT* const found = std::find(list.Entries, end, record);
+        if (found == end) continue;
+        SelectedTab = tab;
+        SelectedPosition = static_cast<UINT>(found - list.Entries);
+        return;
+    }
+    SelectedPosition = TabIndex[SelectedTab].Count;  // no list holds it: name no contact at all
+}
+
 }  // namespace
 
 void ToggleFavorite() {
@@ -38,7 +56,10 @@ void ToggleFavorite() {
     if (record.IsFavorite == 1) {
         static_cast<void>(item->RemoveCategory(FavoritesCategory));
         record.IsFavorite = 0;
-        if (letterTabs) RemoveFromFavoritesTab(oid);
+        if (letterTabs) {
+            RemoveFromFavoritesTab(oid);
+            KeepChosenContact(p);
+        }
     } else {
         static_cast<void>(item->AddCategory(FavoritesCategory));
         record.IsFavorite = 1;

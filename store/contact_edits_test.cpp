@@ -98,6 +98,22 @@ TEST_F(ContactEditsTest, unmarking_a_favourite_reloads_the_list_while_it_shows_t
     ContactList = nullptr;
 }
 
+// The contact window names its contact by the pair: unmarked on the "Fav" tab, it must stay the one named,
+// or the next command would reach the favourite that moved up into its place.
+TEST_F(ContactEditsTest, unmarking_the_contact_chosen_on_the_fav_tab_keeps_it_chosen) {
+    LoadAndChoose(LetterTabs, u"Ann");
+    SelectedTab = FavoritesTab;
+    SelectedPosition = 0;
+    ASSERT_EQ(FavoriteNames(), (std::vector<std::u16string>{u"Ann", u"Cid"}));
+    ToggleFavorite();
+    EXPECT_EQ(Text(ContactTable[RecordAt(SelectedTab, SelectedPosition)].FirstName), u"Ann");
+    EXPECT_EQ(FavoriteNames(), (std::vector<std::u16string>{u"Cid"}));
+    ToggleFavorite();  // marks Ann again; Cid is untouched
+    EXPECT_EQ(FavoriteNames(), (std::vector<std::u16string>{u"Ann", u"Cid"}));
+    EXPECT_EQ(StoredCategories(oids_[2]), u"Favorites");
+    EXPECT_EQ(Text(ContactTable[RecordAt(SelectedTab, SelectedPosition)].FirstName), u"Ann");
+}
+
 TEST_F(ContactEditsTest, favorite_toggle_in_category_mode_changes_the_store_and_record_only) {
     LoadAndChoose(CategoryTabs, u"Ann");
     const auto before = std::make_unique<TabList[]>(TabListCount);

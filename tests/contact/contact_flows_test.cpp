@@ -221,7 +221,8 @@ TEST_F(ContactScreens, TheFavouriteCommandMarksTheHeaderAndTheStoreAndTheFavTabF
     ASSERT_EQ(
         Run(device, "settle\nsnapshot plain.png\n" + favourite + "snapshot marked.png\nkey Left\nsettle\n" +
                         FavTab + "dump fav.txt\n" + Tap(ListRowX, ListRowY) + "settle\ndump reopened.txt\n" +
-                        favourite + "snapshot unmarked.png\nkey Left\nsettle\ndump fav-after.txt\n"),
+                        favourite +
+                        "snapshot unmarked.png\ndump unmarked.txt\nkey Left\nsettle\ndump fav-after.txt\n"),
         0)
         << Read(root_ / "stderr.txt");
     // The mark stands at (screen width - 18, 3) of the header.
@@ -231,6 +232,8 @@ TEST_F(ContactScreens, TheFavouriteCommandMarksTheHeaderAndTheStoreAndTheFavTabF
     EXPECT_EQ(markPixels("plain.png"), 0);
     EXPECT_GT(markPixels("marked.png"), 20);
     EXPECT_EQ(markPixels("unmarked.png"), 0);
+    // Unmarked on the "Fav" tab it has left, the window still shows (and acts on) the same contact.
+    EXPECT_THAT(Dump("unmarked.txt"), Contains(StartsWith(Text("Taro Abe") + "(50,29)")));
     EXPECT_THAT(Dump("fav.txt"), Contains(StartsWith(Text("Taro Abe"))));
     EXPECT_THAT(Dump("reopened.txt"), Contains(StartsWith(Text("Taro Abe") + "(50,29)")));
     EXPECT_THAT(Dump("fav-after.txt"), Contains(StartsWith("window JVK \"Jvk\" (0,26)-(240,294) visible")));
