@@ -38,6 +38,13 @@ protected:
                       const std::string& executable = "script_test_program") {
         fs::path script = root_ / (device + ".script");
         std::ofstream(script, std::ios::binary) << text;
+        return RunScriptAt(device, script, programArgument, executable);
+    }
+
+    // The same with the script file at `script`, which need not exist.
+    Outcome RunScriptAt(const std::string& device, const fs::path& script,
+                        const char* programArgument = nullptr,
+                        const std::string& executable = "script_test_program") {
         fs::path errors = root_ / (device + ".stderr");
         std::string program = std::string(std::getenv("JVK_BUILD_DIR")) + "/platform/device/" + executable;
         pid_t child = ::fork();
@@ -171,22 +178,10 @@ TEST_F(Script, a_bad_line_stops_the_script_with_its_line_number) {
 
 TEST_F(Script, a_script_that_cannot_be_read_is_named_with_the_reason) {
     const fs::path missing = root_ / "no-such-script.txt";
-    const fs::path errors = root_ / "missing.stderr";
-    std::string program = std::string(std::getenv("JVK_BUILD_DIR")) + "/platform/device/script_test_program";
-    pid_t child = ::fork();
-    if (child == 0) {
-        FILE* redirected = std::freopen(errors.c_str(), "w", stderr);
-        (void)redirected;
-        ::execl(program.c_str(), program.c_str(), "--headless", "--device", (root_ / "missing").c_str(),
-                "--script", missing.c_str(), static_cast<char*>(nullptr));
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_NE(WEXITSTATUS(status), 0);
-    EXPECT_THAT(Read(errors), HasSubstr(missing.string() + ": cannot be read: No such file or directory"));
-    EXPECT_THAT(Read(errors), testing::Not(HasSubstr("line 0")));
+    Outcome run = RunScriptAt("missing", missing);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_THAT(run.errors, HasSubstr(missing.string() + ": cannot be read: No such file or directory"));
+    EXPECT_THAT(run.errors, testing::Not(HasSubstr("line 0")));
     EXPECT_THAT(Read(root_ / "missing" / "events.jsonl"), HasSubstr("\"script-error\""));
 }
 
