@@ -61,9 +61,8 @@ LRESULT OnDrawItem(const DRAWITEMSTRUCT* item) {
 }
 
 LRESULT OnSettingChange(HWND window) {
-    if (DetailList == nullptr) return 0;
     FitAboveBars(window, DetailList, DetailMenuBar);
-    ShowDetailSelection(DetailList);
+    if (DetailList != nullptr) ShowDetailSelection(DetailList);
     return 0;
 }
 

@@ -59,7 +59,7 @@ INT FitAboveBars(HWND window, HWND list, HWND menuBar) {
     const INT width = frame.right - frame.left;
     const INT header = NameHeaderHeight();
     MoveWindow(window, frame.left, frame.top, width, lower - frame.top, FALSE);
-    MoveWindow(list, 0, header, width, lower - header - frame.top, FALSE);
+    if (list != nullptr) MoveWindow(list, 0, header, width, lower - header - frame.top, FALSE);
     return width;
 }
 
