@@ -143,6 +143,12 @@ Rgb PixelOf(const std::string& png, int x, int y) {
     return ReadPicture(png).At(x, y);
 }
 
+void ExpectPixels(const std::string& png, const std::vector<Pixel>& pixels) {
+    const Picture picture = ReadPicture(png);
+    for (const Pixel& pixel : pixels)
+        EXPECT_EQ(picture.At(pixel.x, pixel.y), pixel.colour) << "at " << pixel.x << ", " << pixel.y;
+}
+
 int PixelsUnlike(const std::string& png, RECT area, Rgb colour) {
     const Picture picture = ReadPicture(png);
     int count = 0;

@@ -36,6 +36,12 @@ inline bool Shows(const std::string& dumpFile, const std::string& text) {
 std::vector<std::string> Windows(const std::string& dumpFile);
 // 8-bit red, green and blue at (x, y) of a PNG file; -1s when it cannot be read.
 Rgb PixelOf(const std::string& png, int x, int y);
+// Expects each pixel of the PNG file (read once) to be its colour.
+struct Pixel {
+    int x, y;
+    Rgb colour;
+};
+void ExpectPixels(const std::string& png, const std::vector<Pixel>& pixels);
 // How many pixels of `area` are not `colour`: something is drawn there.
 int PixelsUnlike(const std::string& png, RECT area, Rgb colour);
 

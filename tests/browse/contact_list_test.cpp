@@ -43,24 +43,35 @@ TEST_F(ContactList, picture_rows_are_painted_to_the_pixel) {
     const std::string dump = Out("rows.txt");
     Run("rows",
         "settle\nkey down\nkey down\nkey down\nkey down\nsettle\nsnapshot " + png + "\ndump " + dump + "\n");
-    // Row 0, "Ai Aoki": 33 x 34 gets a 34-wide box at x 5, its last column the outline alone.
     const int ai = PictureRow(0);
-    EXPECT_EQ(PixelOf(png, 4, ai + 20), Window());
-    EXPECT_EQ(PixelOf(png, 5, ai + 20), kWhite);
-    EXPECT_EQ(PixelOf(png, 6, ai + 20), kPicture);
-    EXPECT_EQ(PixelOf(png, 37, ai + 20), kPicture);
-    EXPECT_EQ(PixelOf(png, 38, ai + 20), kWhite);
-    EXPECT_EQ(PixelOf(png, 20, ai + 36), kWhite);
-    // Row 1, "Aya Abe": a 20 x 34 picture in a 20-wide box at x 12, y 3.
     const int aya = PictureRow(1);
-    EXPECT_EQ(PixelOf(png, 11, aya + 20), Window());
-    EXPECT_EQ(PixelOf(png, 12, aya + 20), kWhite);
-    EXPECT_EQ(PixelOf(png, 13, aya + 20), kPicture);
-    EXPECT_EQ(PixelOf(png, 30, aya + 20), kPicture);
-    EXPECT_EQ(PixelOf(png, 31, aya + 20), kWhite);
-    EXPECT_EQ(PixelOf(png, 20, aya + 3), kWhite);
-    EXPECT_EQ(PixelOf(png, 20, aya + 4), kPicture);
-    // Its texts: the name above, the company on the lower edge of the text area.
+    const int cy = PictureRow(3);
+    ExpectPixels(png, {
+                          // Row 0, "Ai Aoki": 33 x 34 gets a 34-wide box at x 5, its last column the
+                          // outline alone.
+                          {4, ai + 20, Window()},
+                          {5, ai + 20, kWhite},
+                          {6, ai + 20, kPicture},
+                          {37, ai + 20, kPicture},
+                          {38, ai + 20, kWhite},
+                          {20, ai + 36, kWhite},
+                          // Row 1, "Aya Abe": a 20 x 34 picture in a 20-wide box at x 12, y 3.
+                          {11, aya + 20, Window()},
+                          {12, aya + 20, kWhite},
+                          {13, aya + 20, kPicture},
+                          {30, aya + 20, kPicture},
+                          {31, aya + 20, kWhite},
+                          {20, aya + 3, kWhite},
+                          {20, aya + 4, kPicture},
+                          // Row 3, selected: the highlight and the white square around the silhouette.
+                          {45, cy + 20, Highlight()},
+                          {5, cy + 3, kWhite},
+                          {38, cy + 36, kWhite},
+                          {4, cy + 20, Highlight()},
+                          {39, cy + 20, Highlight()},
+                          {45, PictureRow(2) + 20, Window()},  // only the selected row is highlighted
+                      });
+    // Row 0's texts: the name above, the company on the lower edge of the text area.
     const std::optional<RECT> name = TextRect(dump, "Ai Aoki");
     const std::optional<RECT> company = TextRect(dump, "Nrx");
     ASSERT_TRUE(name && company);
@@ -74,15 +85,8 @@ TEST_F(ContactList, picture_rows_are_painted_to_the_pixel) {
         EXPECT_EQ(PixelOf(png, 0, PictureRow(row) + 40), kSeparator) << row;
         EXPECT_EQ(PixelOf(png, 239, PictureRow(row) + 40), kSeparator) << row;
     }
-    // Row 3, "Cyrano ... Chiba", selected: the highlight, the white square around the silhouette, the
-    // favourite mark at the right: the row is the columns' width (240 less the scroll bar's 13) and 13 more,
-    // so the mark is at 240 - 18 - 13.
-    const int cy = PictureRow(3);
-    EXPECT_EQ(PixelOf(png, 45, cy + 20), Highlight());
-    EXPECT_EQ(PixelOf(png, 5, cy + 3), kWhite);
-    EXPECT_EQ(PixelOf(png, 38, cy + 36), kWhite);
-    EXPECT_EQ(PixelOf(png, 4, cy + 20), Highlight());
-    EXPECT_EQ(PixelOf(png, 39, cy + 20), Highlight());
+    // Row 3's favourite mark at the right: the row is the columns' width (240 less the scroll bar's 13) and
+    // 13 more, so the mark is at 240 - 18 - 13.
     EXPECT_GT(PixelsUnlike(png, RECT{209, cy + 2, 225, cy + 18}, Highlight()), 10) << "the favourite mark";
     // The long name stops 20 + 13 pixels before the row's right edge, leaving the mark its room.
     int longNames = 0;
@@ -93,7 +97,6 @@ TEST_F(ContactList, picture_rows_are_painted_to_the_pixel) {
         EXPECT_EQ(run.rect.right, 240 - 20 - 13) << run.text;
     }
     EXPECT_EQ(longNames, 1);
-    EXPECT_EQ(PixelOf(png, 45, PictureRow(2) + 20), Window()) << "only the selected row is highlighted";
 }
 
 TEST_F(ContactList, picture_rows_scale_with_the_screen) {
@@ -104,16 +107,18 @@ TEST_F(ContactList, picture_rows_scale_with_the_screen) {
     // Below the 52-pixel top bar and the 66-pixel strip, rows of 81: the picture, fitted to 66 x 68, in a
     // 66-wide box at x 11, y 6.
     const int ai = 118;
-    EXPECT_EQ(PixelOf(png, 10, ai + 40), Window());
-    EXPECT_EQ(PixelOf(png, 11, ai + 40), kWhite);
-    EXPECT_EQ(PixelOf(png, 12, ai + 40), kPicture);
-    EXPECT_EQ(PixelOf(png, 75, ai + 40), kPicture);
-    EXPECT_EQ(PixelOf(png, 76, ai + 40), kWhite);
-    EXPECT_EQ(PixelOf(png, 77, ai + 40), Window());
-    EXPECT_EQ(PixelOf(png, 40, ai + 6), kWhite);
-    EXPECT_EQ(PixelOf(png, 40, ai + 73), kWhite);
-    EXPECT_EQ(PixelOf(png, 0, ai + 80), kSeparator);
-    EXPECT_EQ(PixelOf(png, 479, ai + 80), kSeparator);
+    ExpectPixels(png, {
+                          {10, ai + 40, Window()},
+                          {11, ai + 40, kWhite},
+                          {12, ai + 40, kPicture},
+                          {75, ai + 40, kPicture},
+                          {76, ai + 40, kWhite},
+                          {77, ai + 40, Window()},
+                          {40, ai + 6, kWhite},
+                          {40, ai + 73, kWhite},
+                          {0, ai + 80, kSeparator},
+                          {479, ai + 80, kSeparator},
+                      });
     const std::optional<RECT> name = TextRect(dump, "Ai Aoki");
     ASSERT_TRUE(name.has_value());
     EXPECT_EQ(name->left, 100);
@@ -129,19 +134,23 @@ TEST_F(ContactList, a_contact_without_a_picture_shows_the_default_picture_in_its
     WriteSettings("default", "\"ICON_PATH\"=\"\\\\Program Files\\\\Jvk\\\\default.png\"\n");
     const std::string png = Out("default.png");
     Run("default", "settle\nsnapshot " + png + "\n");
-    const int ai = PictureRow(0);  // its own picture wins: 20 x 34 in a box at x 12
-    EXPECT_EQ(PixelOf(png, 12, ai + 20), kWhite);
-    EXPECT_EQ(PixelOf(png, 13, ai + 20), kPicture);
+    const int ai = PictureRow(0);
     const int bo = PictureRow(1);
-    // x:  12 window, 13 outline, 14..29 the picture, 30 outline, 31 window
-    const Rgb across[] = {Window(), kWhite, kPicture, kPicture, kWhite, Window()};
-    const int columns[] = {12, 13, 14, 29, 30, 31};
-    for (int i = 0; i < 6; ++i) EXPECT_EQ(PixelOf(png, columns[i], bo + 20), across[i]) << columns[i];
-    EXPECT_EQ(PixelOf(png, 20, bo + 3), kWhite);
-    EXPECT_EQ(PixelOf(png, 20, bo + 4), kPicture);
-    EXPECT_EQ(PixelOf(png, 20, bo + 35), kPicture);
-    EXPECT_EQ(PixelOf(png, 20, bo + 36), kWhite);
-    EXPECT_EQ(PixelOf(png, 20, bo + 37), Window());
+    ExpectPixels(png, {
+                          {12, ai + 20, kWhite},  // its own picture wins: 20 x 34 in a box at x 12
+                          {13, ai + 20, kPicture},
+                          {12, bo + 20, Window()},
+                          {13, bo + 20, kWhite},
+                          {14, bo + 20, kPicture},
+                          {29, bo + 20, kPicture},
+                          {30, bo + 20, kWhite},
+                          {31, bo + 20, Window()},
+                          {20, bo + 3, kWhite},
+                          {20, bo + 4, kPicture},
+                          {20, bo + 35, kPicture},
+                          {20, bo + 36, kWhite},
+                          {20, bo + 37, Window()},
+                      });
 }
 
 TEST_F(ContactList, simple_rows_fold_the_texts_into_one_line) {
