@@ -27,6 +27,11 @@ using ::testing::HasSubstr;
 using ::testing::Not;
 using ::testing::StartsWith;
 
+using Rgb = std::array<int, 3>;
+
+// The system's highlight colour, which selected rows are filled with.
+inline constexpr Rgb Highlight = {24, 89, 173};
+
 // Every kind of number and address the action list has a row for, in the rows' order: mobile, work, home,
 // text message (the mobile number), e-mail, work 2, home 2, e-mail 2 and 3, company, car, assistant, radio.
 constexpr const char* EveryKindCard =
@@ -41,7 +46,9 @@ constexpr const char* EveryKindCard =
     // Second in the "All" tab: an assistant's number without the assistant's name.
     "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Baba;Zoe;;;\r\nTEL;TYPE=X-ASSISTANT:03-9999-0000\r\nEND:VCARD\r\n"
     // Third: an international number, for the country code list.
-    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Zeta;Zu;;;\r\nTEL;TYPE=CELL:+81 90-1234-5678\r\nEND:VCARD\r\n";
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Zeta;Zu;;;\r\nTEL;TYPE=CELL:+81 90-1234-5678\r\nEND:VCARD\r\n"
+    // Fourth: no number and no address at all.
+    "BEGIN:VCARD\r\nVERSION:3.0\r\nN:Zz;Zz;;;\r\nEND:VCARD\r\n";
 
 // The stand-in for the messaging application and for the mailer: the launch event keeps the argument
 // vector each program got.
@@ -77,8 +84,6 @@ inline std::string MultiText(const std::string& text) {
         bytes += (std::stringstream() << std::hex << (c < 16 ? "0" : "") << int(c)).str() + ",00,";
     return bytes + "00,00,00,00";
 }
-
-using Rgb = std::array<int, 3>;
 
 // A snapshot's pixels, read once.
 struct Snapshot {

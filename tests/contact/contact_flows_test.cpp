@@ -296,4 +296,52 @@ TEST_F(ContactScreens, CopyToClipboardIsPastedIntoTheWindowWithTheFocus) {
                 Contains(StartsWith("window JVK_CONTACT_MAIN \"Jvk\" (0,26)-(240,294) visible")));
 }
 
+// Up and Down wrap around only in a list of two rows or more; a contact without rows ignores the keys, a
+// tap and Return.
+TEST_F(ContactScreens, UpAndDownWrapAroundOnlyWithTwoRowsOrMore) {
+    struct Case {
+        const char* name;
+        int position;  // in the "All" tab
+        const char* keys;
+        const char* label;   // the row that ends up selected, or null for none
+        const char* hidden;  // a row scrolled out of sight, or null
+    } cases[] = {
+        {"down-wraps", 0, "key Up\nkey Down\n", "Call Mobile", "Call radio"},
+        {"up-wraps", 0, "key Down\nkey Up\n", "Call radio", "Call Mobile"},
+        {"one-down", 1, "key Down\nkey Down\n", "Call Assistant", nullptr},
+        {"one-up", 1, "key Down\nkey Up\n", "Call Assistant", nullptr},
+        {"no-rows", 3, "key Up\nkey Down\nkey Return\ntap 120 86\n", nullptr, nullptr},
+    };
+    for (const Case& c : cases) {
+        const fs::path device = MakeDevice(c.name);
+        ASSERT_EQ(Run(device, "settle\n" + std::string(c.keys) + "settle\ndump keys.txt\nsnapshot keys.png\n",
+                      "240x320", c.position),
+                  0)
+            << c.name << Read(root_ / "stderr.txt");
+        const auto dump = Dump("keys.txt");
+        const Snapshot shown(root_ / "keys.png");
+        EXPECT_THAT(dump, Contains(StartsWith("window JVK_CONTACT_MAIN \"Jvk\" (0,26)-(240,294) visible")))
+            << c.name;
+        // A row's fill shows between its icon and its text, just below the label's top.
+        int highlighted = 0;
+        for (int y = 67; y < 294; ++y) highlighted += shown.At(45, y) == Highlight;
+        if (c.label == nullptr) {
+            EXPECT_EQ(highlighted, 0) << c.name;
+            EXPECT_THAT(dump, Not(Contains(StartsWith("window PopupMenu")))) << c.name;
+            EXPECT_THAT(Events(device),
+                        ElementsAre("{\"event\":\"power-off\"}", StartsWith("{\"event\":\"exit\"")))
+                << c.name;
+        } else {
+            const int bottom = TextBottom(dump, c.label);
+            ASSERT_GT(bottom, 0) << c.name;
+            EXPECT_EQ(shown.At(45, bottom - 12), Highlight) << c.name;
+            EXPECT_EQ(highlighted, 38) << c.name;  // one row, less its separator
+        }
+        if (c.hidden != nullptr) {
+            EXPECT_EQ(TextBottom(dump, c.hidden), -1) << c.name;
+        }
+        fs::remove_all(device);
+    }
+}
+
 }  // namespace
