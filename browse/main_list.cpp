@@ -175,7 +175,8 @@ void OpenSelectedContact(bool fallback) {
         SelectedTab = CurrentTab;
         SelectedPosition = static_cast<UINT>(row);
         OpenContactWindow(ContactList);
-        ShowWindow(MainWindow, SW_HIDE);
+        // A contact window that could not be made leaves the list in front rather than no window at all.
+        if (IsWindow(ContactWindow)) ShowWindow(MainWindow, SW_HIDE);
     } else if (fallback) {
         ShowCategoryMenu();
     }
