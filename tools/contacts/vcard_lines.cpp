@@ -4,19 +4,19 @@
 namespace {
 
 // Splits at `separator` outside double quotes.
-std::vector<std::string_view> SplitOutsideQuotes(std::string_view text, char separator) {
-    std::vector<std::string_view> parts;
+// `each(part)` for each part of `text` between `separator`s outside double quotes.
+template <typename Each>
+void ForEachOutsideQuotes(std::string_view text, char separator, Each each) {
     bool quoted = false;
     std::size_t begin = 0;
     for (std::size_t i = 0; i < text.size(); ++i) {
         if (text[i] == '"') quoted = !quoted;
         if (text[i] == separator && !quoted) {
-            parts.push_back(text.substr(begin, i - begin));
+            each(text.substr(begin, i - begin));
             begin = i + 1;
         }
     }
-    parts.push_back(text.substr(begin));
-    return parts;
+    each(text.substr(begin));
 }
 
 std::string Unquoted(std::string_view text) {
@@ -35,21 +35,22 @@ VCardParameter ParseParameter(std::string_view text) {
         if (encoding) {
             parameter.values.push_back(std::string(text));
         } else {
-            for (const auto type : SplitOutsideQuotes(text, ','))
-                parameter.values.emplace_back(type);  // "FAX,WORK"
+            ForEachOutsideQuotes(text, ',',
+                                 [&](std::string_view type) { parameter.values.emplace_back(type); });
         }
         return parameter;
     }
     parameter.name = UpperCase(text.substr(0, equals));
-    for (const auto value : SplitOutsideQuotes(text.substr(equals + 1), ',')) {
+    ForEachOutsideQuotes(text.substr(equals + 1), ',', [&](std::string_view value) {
         std::string unquoted = Unquoted(value);
         if (parameter.name != "TYPE") {
             parameter.values.push_back(std::move(unquoted));
-            continue;
+            return;
         }
-        for (const auto type : SplitOutsideQuotes(unquoted, ','))
-            parameter.values.emplace_back(type);  // "work,voice"
-    }
+        // "work,voice" quoted
+        ForEachOutsideQuotes(unquoted, ',',
+                             [&](std::string_view type) { parameter.values.emplace_back(type); });
+    });
     return parameter;
 }
 
@@ -223,21 +224,24 @@ bool ContentLineReader::Split(LogicalLine& logical, ContentLine& line) {
         report_.Add(logical.line, "not a content line (no colon); skipped");
         return false;
     }
-    const auto head = SplitOutsideQuotes(text.substr(0, colon), ';');
     line = ContentLine{};
     line.line = logical.line;
-    std::string_view name = head.front();
-    if (const std::size_t dot = name.rfind('.'); dot != std::string_view::npos) {
-        line.group = UpperCase(name.substr(0, dot));
-        name.remove_prefix(dot + 1);
-    }
-    line.name = UpperCase(name);
+    bool first = true;
+    ForEachOutsideQuotes(text.substr(0, colon), ';', [&](std::string_view part) {
+        if (first) {
+            first = false;
+            if (const std::size_t dot = part.rfind('.'); dot != std::string_view::npos) {
+                line.group = UpperCase(part.substr(0, dot));
+                part.remove_prefix(dot + 1);
+            }
+            line.name = UpperCase(part);
+        } else if (!part.empty()) {
+            line.parameters.push_back(ParseParameter(part));
+        }
+    });
     if (line.name.empty()) {
         report_.Add(logical.line, "content line without a name; skipped");
         return false;
-    }
-    for (std::size_t i = 1; i < head.size(); ++i) {
-        if (!head[i].empty()) line.parameters.push_back(ParseParameter(head[i]));
     }
     line.head = std::string(text.substr(0, colon));
     // The value takes the line's own buffer: a picture's line is not held twice.
