@@ -8,8 +8,8 @@
 #pragma once
 
 #include "platform/base/types.h"
+#include "platform/com/com_ref.h"
 #include "platform/store/pocket_outlook.h"
-#include "store/com_ref.h"
 
 class OutlookConnection {
 public:

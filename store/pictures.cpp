@@ -4,9 +4,9 @@
 #include "app/metrics.h"
 #include "platform/base/files.h"
 #include "platform/base/memory.h"
+#include "platform/com/com_ref.h"
 #include "platform/gdi/gdi.h"
 #include "settings/settings.h"
-#include "store/com_ref.h"
 #include "store/contact_tables.h"
 #include "store/outlook_access.h"
 

@@ -1,4 +1,6 @@
-// Owners for what the component library hands out: one interface reference, one string.
+// Owners for what the component library hands out: one interface reference, one string. The
+// application and the device's own tests hold every reference in them, so none leaks when a call fails
+// or a test stops early.
 #pragma once
 
 #include <utility>
