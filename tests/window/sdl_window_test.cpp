@@ -176,10 +176,11 @@ TEST_F(SdlWindow, a_row_tapped_through_the_x_server_opens_its_contact_and_a_tapp
     const Window window = DeviceWindow();
     ASSERT_NE(window, 0u);
     int different = -1;
-    ASSERT_TRUE(xtest::WaitUntil([&] {
-        return (different = Differences(client_.Read(window), screens[0])) == 0;
-    })) << different
-        << " pixels of the list differ";
+    // The first frame waits for the whole load, which a sanitizer build on a busy machine makes slow.
+    ASSERT_TRUE(
+        xtest::WaitUntil([&] { return (different = Differences(client_.Read(window), screens[0])) == 0; },
+                         std::chrono::seconds(60)))
+        << different << " pixels of the list differ";
 
     client_.Click(window, 120 * kZoom, 120 * kZoom);
     EXPECT_TRUE(xtest::WaitUntil([&] {
