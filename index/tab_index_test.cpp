@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -144,6 +145,57 @@ TEST_F(TabIndexTest, SortTabAgreesWithContactOrder) {
     std::vector<UINT> positions(all.Entries, all.Entries + all.Count);
     std::sort(positions.begin(), positions.end());
     for (UINT i = 0; i < all.Count; ++i) EXPECT_EQ(positions[i], i);
+}
+
+// The whole-table sort ranks the records and sorts the tabs by rank; each tab must come out as a sort
+// of its own by ContactOrder, equal keys in table order, in either tab mode, and SortTab must agree.
+TEST_F(TabIndexTest, SortingEveryTabGivesEachTheOrderOfASortByContactOrder) {
+    const char16_t* names[] = {u"alpha",
+                               u"ALPHA",
+                               u"Alphabet",
+                               u"alph",
+                               u"",
+                               u"9 lives",
+                               u"\u00c1ngel",
+                               u"zulu",
+                               u"Zulu",
+                               u"m",
+                               u"mA",
+                               u"Ma b",
+                               u"_x",
+                               u"Lastname0001 First0001",
+                               u"Lastname0001 First0002",
+                               u"Lastname0001 First000",
+                               u"Yamada0002 First0002"};
+    const char16_t* categories[] = {u"", u"Work", u"Favorites", u"Work, Home", u"Home, Favorites"};
+    std::uint32_t seed = 12345;
+    auto next = [&seed](std::uint32_t bound) {
+        seed = seed * 1664525u + 1013904223u;
+        return (seed >> 8) % bound;
+    };
+    for (const INT mode : {LetterTabs, CategoryTabs}) {
+        ResetTables();
+        Settings.ABC_TAB = mode;
+        for (int i = 0; i < 600; ++i) {
+            AddContact({.company = names[next(std::size(names))],
+                        .categories = categories[next(std::size(categories))]});
+        }
+        RebuildTabLists();
+        std::vector<std::vector<UINT>> expected(TabListCount);
+        for (UINT t = 0; t < TabListCount; ++t) {
+            expected[t].assign(TabIndex[t].Entries, TabIndex[t].Entries + TabIndex[t].Count);
+            std::stable_sort(expected[t].begin(), expected[t].end(),
+                             [](UINT a, UINT b) { return ContactOrder(a, b) < 0; });
+        }
+        SortAllTabs();
+        const UINT tabs = mode == CategoryTabs ? TabListCount : TabCount;
+        for (UINT t = 0; t < tabs; ++t) {
+            const TabList& list = TabIndex[t];
+            EXPECT_EQ(std::vector<UINT>(list.Entries, list.Entries + list.Count), expected[t]) << t;
+            SortTab(t);
+            EXPECT_EQ(std::vector<UINT>(list.Entries, list.Entries + list.Count), expected[t]) << t;
+        }
+    }
 }
 
 TEST_F(TabIndexTest, ListsHoldAtMostTheTableCapacity) {
