@@ -140,7 +140,7 @@ public:
         if (problems > 0)
             out << "; " << problems << (problems == 1 ? " problem" : " problems") << " reported";
         out << "\n";
-        return refused_ || notStored_ > 0 ? 1 : status;
+        return refused_ ? 1 : status;
     }
 
 private:
@@ -161,31 +161,16 @@ private:
         if (SUCCEEDED(database_.InsertContacts(contacts))) {
             stored_ += contacts.size();
         } else {
-            // One by one, to find the card the store refused, or to learn that it refuses every write.
-            for (std::size_t i = 0; i < contacts.size() && !refused_; ++i) {
-                CEOID oid;
-                const HRESULT inserted = database_.InsertContact(contacts[i], oid);
-                if (SUCCEEDED(inserted)) {
-                    ++stored_;
-                } else if (RefusesEveryWrite(inserted)) {
-                    err_ << file_ << ":" << batchLines_[i]
-                         << ": the contact store refuses to store contacts: " << database_.Problem()
-                         << "; this card and those after it are not stored\n";
-                    refused_ = true;
-                } else {
-                    report_.Add(batchLines_[i], "card not stored: " + database_.Problem());
-                    ++notStored_;
-                }
-            }
+            // No card can make the store fail: what refuses this batch (a full disk, a read-only or locked
+            // store, the host's file-size limit) refuses every one after it, so it is said once.
+            err_ << file_ << ":" << batchLines_.front()
+                 << ": the contact store refuses to store contacts: " << database_.Problem()
+                 << "; this card and those after it are not stored\n";
+            refused_ = true;
         }
         batch_.clear();
         batchLines_.clear();
         batchBytes_ = 0;
-    }
-
-    static bool RefusesEveryWrite(HRESULT result) {
-        return result == STORE_E_DISKFULL || result == E_ACCESSDENIED || result == STORE_E_LOCKED ||
-               result == STORE_E_BADFILE;
     }
 
     void ShowProgress() {
@@ -206,7 +191,6 @@ private:
     std::vector<int> batchLines_;  // where each card of the batch begins
     std::size_t batchBytes_ = 0;
     std::size_t stored_ = 0;
-    std::size_t notStored_ = 0;
     bool refused_ = false;
     int lastShown_ = 0;
     bool shownProgress_ = false;

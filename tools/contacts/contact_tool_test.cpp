@@ -3,12 +3,15 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <sstream>
 
 #include "platform/base/scratch_device.h"
@@ -209,6 +212,49 @@ TEST(ContactToolTest, an_import_reads_standard_input) {
     ASSERT_EQ(std::fwrite(cards.data(), 1, cards.size(), pipe), cards.size());
     EXPECT_EQ(::pclose(pipe), 0);
     EXPECT_EQ(StoreContents(device.Folder()).size(), 300u);
+}
+
+// A store that refuses every write (here: the host's file-size limit is reached) is named once with the
+// store's reason, the import stops, and what it stored is a leading run of the cards.
+TEST(ContactToolTest, a_store_that_refuses_writes_is_reported_once_with_its_reason) {
+    ScratchDevice device;
+    const std::string file = device.Folder() + "/many.vcf";
+    std::ofstream(file, std::ios::binary) << ManyCards(2000);
+    const std::string errors = device.Folder() + "/errors.txt";
+    {
+        std::unique_ptr<ContactDatabase> create;
+        ASSERT_EQ(ContactDatabase::Open(device.Folder() + "/contacts.db", create, nullptr), S_OK);
+    }
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::signal(SIGXFSZ, SIG_IGN);
+        const struct rlimit limit = {512 * 1024, 512 * 1024};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        const int out = ::open("/dev/null", O_WRONLY);
+        const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        dup2(out, 1);
+        dup2(err, 2);
+        execl(JVK_CONTACTS_PROGRAM, "jvk-contacts", "--device", device.Folder().c_str(), "import",
+              file.c_str(), static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    std::ifstream in(errors);
+    const std::string text((std::istreambuf_iterator<char>(in)), {});
+    const std::string words = "the contact store refuses to store contacts";
+    const std::size_t first = text.find(words);
+    ASSERT_NE(first, std::string::npos) << text;
+    EXPECT_EQ(text.find(words, first + 1), std::string::npos) << text;
+    EXPECT_EQ(std::count(text.begin(), text.end(), '\n'), 1) << text;  // nothing else is said
+
+    const auto contacts = StoreContents(device.Folder());
+    EXPECT_LT(contacts.size(), 2000u);
+    for (std::size_t i = 0; i < contacts.size(); ++i)
+        EXPECT_EQ(ToUtf8(contacts[i].firstName), "Card " + std::to_string(i));
 }
 
 }  // namespace
