@@ -304,9 +304,15 @@ std::string ToUtf8(std::u16string_view text) {
 
 std::u16string FromUtf8(std::string_view text, bool* malformed) {
     if (malformed != nullptr) *malformed = false;
-    std::u16string out;
-    out.reserve(text.size());
+    // Most texts are ASCII throughout: their leading run is widened in one pass, without a check per
+    // character appended.
     std::size_t i = 0;
+    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
+    std::u16string out(i, u'\0');
+    char16_t* widened = out.data();
+    for (std::size_t k = 0; k < i; ++k) widened[k] = static_cast<char16_t>(text[k]);
+    if (i == text.size()) return out;
+    out.reserve(text.size());
     while (i < text.size()) {
         auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
         unsigned char lead = byte(i);
