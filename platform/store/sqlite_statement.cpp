@@ -27,7 +27,7 @@ void StatementUse::BindBlob(int index, const void* bytes, std::size_t size) {
 }
 
 std::u16string StatementUse::Text(int column) const {
-    if (sqlite3_column_type(statement_, column) == SQLITE_NULL) return {};
+    // NULL gives no text, so its type need not be asked first.
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
     if (text == nullptr) return {};
     const int bytes = sqlite3_column_bytes(statement_, column);
