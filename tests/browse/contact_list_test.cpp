@@ -85,6 +85,14 @@ TEST_F(ContactList, picture_rows_are_painted_to_the_pixel) {
         EXPECT_EQ(PixelOf(png, 0, PictureRow(row) + 40), kSeparator) << row;
         EXPECT_EQ(PixelOf(png, 239, PictureRow(row) + 40), kSeparator) << row;
     }
+    // The selected row's texts take the highlight's text colour, every other row's are black.
+    const auto pixelsLike = [&](RECT area, Rgb colour) {
+        return (area.right - area.left) * (area.bottom - area.top) - PixelsUnlike(png, area, colour);
+    };
+    const Rgb black{0, 0, 0};
+    EXPECT_GT(pixelsLike(RECT{50, cy + 3, 200, cy + 20}, RgbOf(GetSysColor(COLOR_HIGHLIGHTTEXT))), 20);
+    EXPECT_EQ(pixelsLike(RECT{50, cy + 3, 200, cy + 20}, black), 0);
+    EXPECT_GT(pixelsLike(RECT{50, ai + 3, 200, ai + 20}, black), 0);
     // Row 3's favourite mark at the right: the row is the columns' width (240 less the scroll bar's 13) and
     // 13 more, so the mark is at 240 - 18 - 13.
     EXPECT_GT(PixelsUnlike(png, RECT{209, cy + 2, 225, cy + 18}, Highlight()), 10) << "the favourite mark";
