@@ -14,10 +14,20 @@ UINT CategoryCount = 0;
 ActionListTable ActionList;
 DetailLineTable DetailLines;
 
+namespace {
+// The tables start zero-filled, so the first clear has nothing to do: it spares the start writing a few
+// megabytes of zeros over pages nothing has touched yet.
+bool TablesUntouched = true;
+}  // namespace
+
 void ClearContactTables() {
     ContactCount.store(0, std::memory_order_relaxed);
-    std::memset(ContactTable, 0, sizeof ContactTable);
     CategoryCount = 0;
+    if (TablesUntouched) {
+        TablesUntouched = false;
+        return;
+    }
+    std::memset(ContactTable, 0, sizeof ContactTable);
     std::memset(CategoryTable, 0, sizeof CategoryTable);
 }
 
