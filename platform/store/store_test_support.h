@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/com/com_ref.h"
 #include "platform/store/contact_properties.h"
 #include "platform/store/pocket_outlook.h"
 
@@ -17,33 +18,34 @@ public:
         RegisterContactStoreClasses();
         CoInitializeEx(nullptr, COINIT_MULTITHREADED);
         created = CoCreateInstance(CLSID_Application, nullptr, CLSCTX_INPROC_SERVER, IID_IPOutlookApp2,
-                                   reinterpret_cast<void**>(&app));
+                                   held_.OutVoid());
+        app = held_.Get();
         if (SUCCEEDED(created)) logon = app->Logon(nullptr);
     }
     ~StoreConnection() {
-        if (app != nullptr) {
-            app->Logoff();
-            app->Release();
-        }
+        if (app != nullptr) app->Logoff();
+        held_.Reset();  // before the library goes
         CoUninitialize();
     }
     StoreConnection(const StoreConnection&) = delete;
     StoreConnection& operator=(const StoreConnection&) = delete;
 
-    IPOutlookApp2* app = nullptr;
+    IPOutlookApp2* app = nullptr;  // owned by `held_`
     HRESULT created = E_FAIL;
     HRESULT logon = E_FAIL;
+
+private:
+    ComRef<IPOutlookApp2> held_;
 };
 
 // A contact with the given first name and e-mail, saved through CreateItem; answers its object id (0 on
 // failure).
 inline CEOID AddContact(IPOutlookApp2* app, const std::u16string& firstName,
                         const std::u16string& email = u"") {
-    IDispatch* created = nullptr;
-    if (FAILED(app->CreateItem(olContactItem, &created))) return 0;
-    IItem* item = nullptr;
-    created->QueryInterface(IID_IItem, reinterpret_cast<void**>(&item));
-    created->Release();
+    ComRef<IDispatch> created;
+    if (FAILED(app->CreateItem(olContactItem, created.Out()))) return 0;
+    ComRef<IItem> item;
+    created->QueryInterface(IID_IItem, item.OutVoid());
     CEPROPVAL values[2] = {};
     values[0].propid = PIMPR_FIRST_NAME;
     values[0].val.lpwstr = const_cast<WCHAR*>(firstName.c_str());
@@ -51,7 +53,6 @@ inline CEOID AddContact(IPOutlookApp2* app, const std::u16string& firstName,
     values[1].val.lpwstr = const_cast<WCHAR*>(email.c_str());
     CEOID oid = 0;
     if (SUCCEEDED(item->SetProps(0, 2, values)) && SUCCEEDED(item->Save())) item->get_Oid(&oid);
-    item->Release();
     return oid;
 }
 
@@ -68,25 +69,21 @@ std::u16string TextOf(Getter getter) {
 // Object ids of the full load, in collection order.
 inline std::vector<CEOID> FullLoadOids(IPOutlookApp2* app) {
     std::vector<CEOID> oids;
-    IFolder* folder = nullptr;
-    if (FAILED(app->GetDefaultFolder(olFolderContacts, &folder))) return oids;
-    IPOutlookItemCollection* items = nullptr;
-    if (SUCCEEDED(folder->get_Items(&items))) {
+    ComRef<IFolder> folder;
+    if (FAILED(app->GetDefaultFolder(olFolderContacts, folder.Out()))) return oids;
+    ComRef<IPOutlookItemCollection> items;
+    if (SUCCEEDED(folder->get_Items(items.Out()))) {
         int count = 0;
         items->get_Count(&count);
         for (int i = 1; i <= count; ++i) {
-            IDispatch* item = nullptr;
-            if (FAILED(items->Item(i, &item))) continue;
-            IContact* contact = nullptr;
-            item->QueryInterface(IID_IContact, reinterpret_cast<void**>(&contact));
+            ComRef<IDispatch> item;
+            if (FAILED(items->Item(i, item.Out()))) continue;
+            ComRef<IContact> contact;
+            item->QueryInterface(IID_IContact, contact.OutVoid());
             long oid = 0;
             contact->get_Oid(&oid);
             oids.push_back(static_cast<CEOID>(oid));
-            contact->Release();
-            item->Release();
         }
-        items->Release();
     }
-    folder->Release();
     return oids;
 }
