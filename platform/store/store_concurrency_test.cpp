@@ -29,25 +29,21 @@ bool IsWhole(IContact* contact) {
 
 // The full load's count, and whether every contact in it was whole.
 std::pair<int, bool> LoadAll(IPOutlookApp2* app) {
-    IFolder* folder = nullptr;
-    if (FAILED(app->GetDefaultFolder(olFolderContacts, &folder))) return {-1, false};
-    IPOutlookItemCollection* items = nullptr;
+    ComRef<IFolder> folder;
+    if (FAILED(app->GetDefaultFolder(olFolderContacts, folder.Out()))) return {-1, false};
+    ComRef<IPOutlookItemCollection> items;
     int count = -1;
     bool whole = true;
-    if (SUCCEEDED(folder->get_Items(&items))) {
+    if (SUCCEEDED(folder->get_Items(items.Out()))) {
         items->get_Count(&count);
         for (int i = 1; i <= count; ++i) {
-            IDispatch* item = nullptr;
-            items->Item(i, &item);
-            IContact* contact = nullptr;
-            item->QueryInterface(IID_IContact, reinterpret_cast<void**>(&contact));
-            whole = whole && IsWhole(contact);
-            contact->Release();
-            item->Release();
+            ComRef<IDispatch> item;
+            items->Item(i, item.Out());
+            ComRef<IContact> contact;
+            item->QueryInterface(IID_IContact, contact.OutVoid());
+            whole = whole && IsWhole(contact.Get());
         }
-        items->Release();
     }
-    folder->Release();
     return {count, whole};
 }
 
