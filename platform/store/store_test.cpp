@@ -5,6 +5,7 @@
 #include "platform/base/memory.h"
 #include "platform/base/scratch_device.h"
 #include "platform/base/wide.h"
+#include "platform/com/com_ref.h"
 #include "platform/store/category_list.h"
 #include "platform/store/contact_database.h"
 #include "platform/store/contact_editor.h"
@@ -13,27 +14,27 @@
 namespace {
 
 template <typename T>
-T* Ask(IUnknown* object, REFIID iid) {
-    T* answer = nullptr;
-    object->QueryInterface(iid, reinterpret_cast<void**>(&answer));
+ComRef<T> Ask(IUnknown* object, REFIID iid) {
+    ComRef<T> answer;
+    object->QueryInterface(iid, answer.OutVoid());
     return answer;
 }
 
-IItem* OpenItem(IPOutlookApp2* app, CEOID oid) {
-    IItem* item = nullptr;
-    return SUCCEEDED(app->GetItemFromOidEx(oid, 0, &item)) ? item : nullptr;
+ComRef<IItem> OpenItem(IPOutlookApp2* app, CEOID oid) {
+    ComRef<IItem> item;
+    if (FAILED(app->GetItemFromOidEx(oid, 0, item.Out()))) item.Reset();
+    return item;
 }
 
 std::vector<BYTE> ReadPicture(IItem* item) {
-    IStream* stream = nullptr;
-    if (FAILED(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ, &stream))) return {};
+    ComRef<IStream> stream;
+    if (FAILED(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ, stream.Out()))) return {};
     ULARGE_INTEGER size{};
     stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_END, &size);
     stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr);
     std::vector<BYTE> bytes(size.QuadPart);
     ULONG read = 0;
     stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
-    stream->Release();
     bytes.resize(read);
     return bytes;
 }
@@ -49,32 +50,28 @@ TEST_F(StoreTest, full_load_reads_contacts_in_ascending_oid_with_their_texts) {
     const CEOID a = AddContact(store.app, u"Ann", u"ann@example.com");
     const CEOID b = AddContact(store.app, u"Bob");
     const CEOID c = AddContact(store.app, u"Cy");
-    IItem* middle = OpenItem(store.app, b);
-    ASSERT_NE(middle, nullptr);
+    ComRef<IItem> middle = OpenItem(store.app, b);
+    ASSERT_NE(middle.Get(), nullptr);
     EXPECT_EQ(middle->Delete(), S_OK);
-    middle->Release();
+    middle.Reset();
     const CEOID d = AddContact(store.app, u"Dee");
     EXPECT_EQ(FullLoadOids(store.app), (std::vector<CEOID>{a, c, d}));
 
-    IFolder* folder = nullptr;
-    ASSERT_EQ(store.app->GetDefaultFolder(olFolderContacts, &folder), S_OK);
-    IPOutlookItemCollection* items = nullptr;
-    ASSERT_EQ(folder->get_Items(&items), S_OK);
-    IDispatch* first = nullptr;
-    ASSERT_EQ(items->Item(1, &first), S_OK);
-    IContact* contact = Ask<IContact>(first, IID_IContact);
+    ComRef<IFolder> folder;
+    ASSERT_EQ(store.app->GetDefaultFolder(olFolderContacts, folder.Out()), S_OK);
+    ComRef<IPOutlookItemCollection> items;
+    ASSERT_EQ(folder->get_Items(items.Out()), S_OK);
+    ComRef<IDispatch> first;
+    ASSERT_EQ(items->Item(1, first.Out()), S_OK);
+    ComRef<IContact> contact = Ask<IContact>(first.Get(), IID_IContact);
     EXPECT_EQ(TextOf([&](BSTR* v) { return contact->get_FirstName(v); }), u"Ann");
     EXPECT_EQ(TextOf([&](BSTR* v) { return contact->get_Email1Address(v); }), u"ann@example.com");
     EXPECT_EQ(TextOf([&](BSTR* v) { return contact->get_LastName(v); }), u"");  // absent answers empty
     EXPECT_EQ(TextOf([&](BSTR* v) { return contact->get_MobileTelephoneNumber(v); }), u"");
-    IDispatch* outside = nullptr;
-    EXPECT_EQ(items->Item(0, &outside), E_INVALIDARG);
-    EXPECT_EQ(items->Item(4, &outside), E_INVALIDARG);
-    EXPECT_EQ(outside, nullptr);
-    contact->Release();
-    first->Release();
-    items->Release();
-    folder->Release();
+    ComRef<IDispatch> outside;
+    EXPECT_EQ(items->Item(0, outside.Out()), E_INVALIDARG);
+    EXPECT_EQ(items->Item(4, outside.Out()), E_INVALIDARG);
+    EXPECT_EQ(outside.Get(), nullptr);
 }
 
 TEST_F(StoreTest, oids_survive_reconnection_and_a_deleted_oid_never_returns) {
@@ -84,22 +81,21 @@ TEST_F(StoreTest, oids_survive_reconnection_and_a_deleted_oid_never_returns) {
         ASSERT_EQ(store.logon, S_OK);
         kept = AddContact(store.app, u"Kept");
         deleted = AddContact(store.app, u"Gone");
-        IItem* item = OpenItem(store.app, deleted);
+        ComRef<IItem> item = OpenItem(store.app, deleted);
         ASSERT_EQ(item->Delete(), S_OK);
         EXPECT_EQ(item->Save(), STORE_E_NOTFOUND);  // a deleted contact is not saved back
-        item->Release();
     }
     StoreConnection store;
     ASSERT_EQ(store.logon, S_OK);
     const CEOID added = AddContact(store.app, u"New");
     EXPECT_GT(added, deleted);
-    EXPECT_EQ(OpenItem(store.app, deleted), nullptr);
-    IItem* item = OpenItem(store.app, kept);
-    ASSERT_NE(item, nullptr);
+    EXPECT_EQ(OpenItem(store.app, deleted).Get(), nullptr);
+    ComRef<IItem> item = OpenItem(store.app, kept);
+    ASSERT_NE(item.Get(), nullptr);
     CEOID oid = 0;
     item->get_Oid(&oid);
     EXPECT_EQ(oid, kept);
-    item->Release();
+    item.Reset();
     EXPECT_EQ(FullLoadOids(store.app), (std::vector<CEOID>{kept, added}));
 }
 
@@ -107,7 +103,7 @@ TEST_F(StoreTest, get_props_answers_in_request_order_in_one_block_of_the_heap) {
     StoreConnection store;
     ASSERT_EQ(store.logon, S_OK);
     const CEOID oid = AddContact(store.app, u"Ann", u"ann@example.com");
-    IItem* item = OpenItem(store.app, oid);
+    ComRef<IItem> item = OpenItem(store.app, oid);
     CEPROPVAL set[2] = {};
     set[0].propid = PIMPR_MOBILE_TELEPHONE_NUMBER;
     set[0].val.lpwstr = const_cast<WCHAR*>(u"+81 90 1234 5678");
@@ -163,13 +159,12 @@ TEST_F(StoreTest, get_props_answers_in_request_order_in_one_block_of_the_heap) {
               HRESULT_INSUFFICIENT_BUFFER);
     EXPECT_EQ(needed, sizeof(CEPROPVAL) + sizeof(u"+81 90 1234 5678"));
     EXPECT_EQ(none, nullptr);
-    item->Release();
 }
 
 TEST_F(StoreTest, set_props_refuses_unknown_and_read_only_ids_and_changes_nothing) {
     StoreConnection store;
     ASSERT_EQ(store.logon, S_OK);
-    IItem* item = OpenItem(store.app, AddContact(store.app, u"Ann"));
+    ComRef<IItem> item = OpenItem(store.app, AddContact(store.app, u"Ann"));
     const CEPROPID refused[] = {PIMPR_OID, PIMPR_PICTURE, 0x7777001f};
     for (const CEPROPID id : refused) {
         CEPROPVAL values[2] = {};
@@ -182,10 +177,8 @@ TEST_F(StoreTest, set_props_refuses_unknown_and_read_only_ids_and_changes_nothin
     badDate.propid = PIMPR_BIRTHDAY;
     badDate.val.filetime = FILETIME{0xFFFFFFFF, 0xFFFFFFFF};
     EXPECT_EQ(item->SetProps(0, 1, &badDate), E_INVALIDARG);
-    IContact* contact = Ask<IContact>(item, IID_IContact);
+    ComRef<IContact> contact = Ask<IContact>(item.Get(), IID_IContact);
     EXPECT_EQ(TextOf([&](BSTR* v) { return contact->get_FirstName(v); }), u"Ann");
-    contact->Release();
-    item->Release();
 }
 
 TEST(CategoryListTest, add_and_remove_keep_the_other_names) {
@@ -212,42 +205,40 @@ TEST_F(StoreTest, category_edits_land_with_save) {
     StoreConnection store;
     ASSERT_EQ(store.logon, S_OK);
     const CEOID oid = AddContact(store.app, u"Ann");
-    IItem* item = OpenItem(store.app, oid);
+    ComRef<IItem> item = OpenItem(store.app, oid);
     EXPECT_EQ(item->AddCategory(u"Work"), S_OK);
     EXPECT_EQ(item->AddCategory(u"Favorites"), S_OK);
     EXPECT_EQ(item->AddCategory(u"a,b"), E_INVALIDARG);
-    IItem* other = OpenItem(store.app, oid);
-    IContact* before = Ask<IContact>(other, IID_IContact);
+    ComRef<IItem> other = OpenItem(store.app, oid);
+    ComRef<IContact> before = Ask<IContact>(other.Get(), IID_IContact);
     EXPECT_EQ(TextOf([&](BSTR* v) { return before->get_Categories(v); }), u"");  // not saved yet
-    before->Release();
-    other->Release();
+    before.Reset();
+    other.Reset();
     ASSERT_EQ(item->Save(), S_OK);
     EXPECT_EQ(item->RemoveCategory(u"Work"), S_OK);
     ASSERT_EQ(item->Save(), S_OK);
-    item->Release();
-    IItem* reread = OpenItem(store.app, oid);
-    IContact* after = Ask<IContact>(reread, IID_IContact);
+    item.Reset();
+    ComRef<IItem> reread = OpenItem(store.app, oid);
+    ComRef<IContact> after = Ask<IContact>(reread.Get(), IID_IContact);
     EXPECT_EQ(TextOf([&](BSTR* v) { return after->get_Categories(v); }), u"Favorites");
-    after->Release();
-    reread->Release();
 }
 
 TEST_F(StoreTest, picture_stream_writes_commits_reverts_and_truncates) {
     StoreConnection store;
     ASSERT_EQ(store.logon, S_OK);
     const CEOID oid = AddContact(store.app, u"Ann");
-    IItem* item = OpenItem(store.app, oid);
-    EXPECT_TRUE(ReadPicture(item).empty());
+    ComRef<IItem> item = OpenItem(store.app, oid);
+    EXPECT_TRUE(ReadPicture(item.Get()).empty());
 
-    IStream* stream = nullptr;
-    ASSERT_EQ(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ | GENERIC_WRITE, &stream), S_OK);
+    ComRef<IStream> stream;
+    ASSERT_EQ(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ | GENERIC_WRITE, stream.Out()), S_OK);
     const BYTE bytes[] = {0x89, 'P', 'N', 'G', 1, 2, 3, 4};
     ULONG written = 0;
     EXPECT_EQ(stream->Write(bytes, sizeof bytes, &written), S_OK);
     EXPECT_EQ(written, sizeof bytes);
-    EXPECT_TRUE(ReadPicture(item).empty());  // not committed yet
+    EXPECT_TRUE(ReadPicture(item.Get()).empty());  // not committed yet
     EXPECT_EQ(stream->Commit(0), S_OK);
-    EXPECT_EQ(ReadPicture(item), std::vector<BYTE>(bytes, bytes + sizeof bytes));
+    EXPECT_EQ(ReadPicture(item.Get()), std::vector<BYTE>(bytes, bytes + sizeof bytes));
 
     EXPECT_EQ(stream->SetSize(ULARGE_INTEGER{3}), S_OK);
     STATSTG stat{};
@@ -259,29 +250,24 @@ TEST_F(StoreTest, picture_stream_writes_commits_reverts_and_truncates) {
     EXPECT_EQ(stream->Seek(LARGE_INTEGER{-1}, STREAM_SEEK_SET, nullptr), STG_E_INVALIDFUNCTION);
     EXPECT_EQ(stream->SetSize(ULARGE_INTEGER{0}), S_OK);
     EXPECT_EQ(stream->Commit(0), S_OK);
-    stream->Release();
-    EXPECT_TRUE(ReadPicture(item).empty());
+    stream.Reset();
+    EXPECT_TRUE(ReadPicture(item.Get()).empty());
 
-    IStream* reader = nullptr;
-    ASSERT_EQ(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ, &reader), S_OK);
+    ComRef<IStream> reader;
+    ASSERT_EQ(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ, reader.Out()), S_OK);
     EXPECT_EQ(reader->Write(bytes, 1, &written), STG_E_ACCESSDENIED);
     EXPECT_EQ(reader->SetSize(ULARGE_INTEGER{1}), STG_E_ACCESSDENIED);
-    reader->Release();
-    EXPECT_EQ(item->OpenProperty(PIMPR_FIRST_NAME, GENERIC_READ, &reader), E_INVALIDARG);
-    item->Release();
+    EXPECT_EQ(item->OpenProperty(PIMPR_FIRST_NAME, GENERIC_READ, reader.Out()), E_INVALIDARG);
 }
 
 void StorePicture(IPOutlookApp2* app, CEOID oid, const std::vector<BYTE>& bytes) {
-    IItem* item = OpenItem(app, oid);
-    IStream* stream = nullptr;
-    if (item != nullptr &&
-        SUCCEEDED(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ | GENERIC_WRITE, &stream))) {
+    ComRef<IItem> item = OpenItem(app, oid);
+    ComRef<IStream> stream;
+    if (item && SUCCEEDED(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ | GENERIC_WRITE, stream.Out()))) {
         stream->SetSize(ULARGE_INTEGER{bytes.size()});
         if (!bytes.empty()) stream->Write(bytes.data(), static_cast<ULONG>(bytes.size()), nullptr);
         stream->Commit(0);
-        stream->Release();
     }
-    if (item != nullptr) item->Release();
 }
 
 TEST_F(StoreTest, items_with_picture_are_the_contacts_with_a_stored_picture) {
@@ -296,70 +282,66 @@ TEST_F(StoreTest, items_with_picture_are_the_contacts_with_a_stored_picture) {
     StorePicture(store.app, b, {5});
     StorePicture(store.app, b, {});  // emptied: none again
     StorePicture(store.app, d, {6});
-    IItem* gone = OpenItem(store.app, d);
-    ASSERT_NE(gone, nullptr);
+    ComRef<IItem> gone = OpenItem(store.app, d);
+    ASSERT_NE(gone.Get(), nullptr);
     EXPECT_EQ(gone->Delete(), S_OK);
-    gone->Release();
+    gone.Reset();
 
-    IFolder* folder = nullptr;
-    ASSERT_EQ(store.app->GetDefaultFolder(olFolderContacts, &folder), S_OK);
-    IPOutlookItemCollection* items = nullptr;
-    ASSERT_EQ(folder->get_ItemsWithPicture(&items), S_OK);
+    ComRef<IFolder> folder;
+    ASSERT_EQ(store.app->GetDefaultFolder(olFolderContacts, folder.Out()), S_OK);
+    ComRef<IPOutlookItemCollection> items;
+    ASSERT_EQ(folder->get_ItemsWithPicture(items.Out()), S_OK);
     int count = 0;
     EXPECT_EQ(items->get_Count(&count), S_OK);
     ASSERT_EQ(count, 2);
     std::vector<CEOID> oids;
     for (int i = 1; i <= count; ++i) {
-        IDispatch* item = nullptr;
-        ASSERT_EQ(items->Item(i, &item), S_OK);
-        IContact* contact = Ask<IContact>(item, IID_IContact);
+        ComRef<IDispatch> item;
+        ASSERT_EQ(items->Item(i, item.Out()), S_OK);
+        ComRef<IContact> contact = Ask<IContact>(item.Get(), IID_IContact);
         long oid = 0;
         contact->get_Oid(&oid);
         oids.push_back(static_cast<CEOID>(oid));
         // The item is a whole contact: its texts are read when asked.
         EXPECT_EQ(TextOf([&](BSTR* v) { return contact->get_FirstName(v); }), i == 1 ? u"Ann" : u"Cy");
-        contact->Release();
-        item->Release();
     }
     EXPECT_EQ(oids, (std::vector<CEOID>{a, c}));
-    IDispatch* outside = nullptr;
-    EXPECT_EQ(items->Item(3, &outside), E_INVALIDARG);
-    items->Release();
+    ComRef<IDispatch> outside;
+    EXPECT_EQ(items->Item(3, outside.Out()), E_INVALIDARG);
+    items.Reset();
     store.app->Logoff();
-    EXPECT_EQ(folder->get_ItemsWithPicture(&items), STORE_E_NOTLOGGEDON);
-    folder->Release();
+    EXPECT_EQ(folder->get_ItemsWithPicture(items.Out()), STORE_E_NOTLOGGEDON);
 }
 
 TEST_F(StoreTest, a_new_contact_gets_its_oid_and_its_picture_at_save) {
     StoreConnection store;
     ASSERT_EQ(store.logon, S_OK);
-    IDispatch* created = nullptr;
-    ASSERT_EQ(store.app->CreateItem(olContactItem, &created), S_OK);
-    IContact* contact = Ask<IContact>(created, IID_IContact);
-    IItem* item = Ask<IItem>(created, IID_IItem);
-    created->Release();
+    ComRef<IDispatch> created;
+    ASSERT_EQ(store.app->CreateItem(olContactItem, created.Out()), S_OK);
+    ComRef<IContact> contact = Ask<IContact>(created.Get(), IID_IContact);
+    ComRef<IItem> item = Ask<IItem>(created.Get(), IID_IItem);
+    created.Reset();
     long oid = -1;
     contact->get_Oid(&oid);
     EXPECT_EQ(oid, 0);
     BSTR name = SysAllocString(u"Newcomer");
     EXPECT_EQ(contact->put_LastName(name), S_OK);
     SysFreeString(name);
-    IStream* stream = nullptr;
-    ASSERT_EQ(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ | GENERIC_WRITE, &stream), S_OK);
+    ComRef<IStream> stream;
+    ASSERT_EQ(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ | GENERIC_WRITE, stream.Out()), S_OK);
     EXPECT_EQ(stream->Write("GIF89a", 6, nullptr), S_OK);
     EXPECT_EQ(stream->Commit(0), S_OK);
-    stream->Release();
+    stream.Reset();
     EXPECT_TRUE(FullLoadOids(store.app).empty());
     ASSERT_EQ(contact->Save(), S_OK);
     contact->get_Oid(&oid);
     EXPECT_GT(oid, 0);
-    contact->Release();
-    item->Release();
+    contact.Reset();
+    item.Reset();
 
-    IItem* reread = OpenItem(store.app, static_cast<CEOID>(oid));
-    ASSERT_NE(reread, nullptr);
-    EXPECT_EQ(ReadPicture(reread), (std::vector<BYTE>{'G', 'I', 'F', '8', '9', 'a'}));
-    reread->Release();
+    ComRef<IItem> reread = OpenItem(store.app, static_cast<CEOID>(oid));
+    ASSERT_NE(reread.Get(), nullptr);
+    EXPECT_EQ(ReadPicture(reread.Get()), (std::vector<BYTE>{'G', 'I', 'F', '8', '9', 'a'}));
 }
 
 ContactFields scriptedFields;
@@ -380,7 +362,7 @@ TEST_F(StoreTest, edit_stores_what_the_editor_saved_and_nothing_when_cancelled) 
     StoreConnection store;
     ASSERT_EQ(store.logon, S_OK);
     const CEOID oid = AddContact(store.app, u"Ann", u"ann@example.com");
-    IItem* item = OpenItem(store.app, oid);
+    ComRef<IItem> item = OpenItem(store.app, oid);
     SetContactEditor(nullptr);
     EXPECT_EQ(item->Edit(nullptr), E_NOTIMPL);
 
@@ -390,15 +372,13 @@ TEST_F(StoreTest, edit_stores_what_the_editor_saved_and_nothing_when_cancelled) 
     EXPECT_EQ(scriptedFields.email1, u"ann@example.com");  // the editor saw the contact
     scriptedAnswer = S_OK;
     EXPECT_EQ(item->Edit(nullptr), S_OK);
-    item->Release();
+    item.Reset();
     SetContactEditor(nullptr);
 
-    IItem* reread = OpenItem(store.app, oid);
-    IContact* contact = Ask<IContact>(reread, IID_IContact);
+    ComRef<IItem> reread = OpenItem(store.app, oid);
+    ComRef<IContact> contact = Ask<IContact>(reread.Get(), IID_IContact);
     EXPECT_EQ(TextOf([&](BSTR* v) { return contact->get_LastName(v); }), u"Edited");
-    EXPECT_EQ(ReadPicture(reread), (std::vector<BYTE>{1, 2, 3}));
-    contact->Release();
-    reread->Release();
+    EXPECT_EQ(ReadPicture(reread.Get()), (std::vector<BYTE>{1, 2, 3}));
 }
 
 // Reads of one logon may share a snapshot; what another connection wrote meanwhile still shows where it
@@ -408,8 +388,8 @@ TEST_F(StoreTest, a_logon_sees_what_another_connection_wrote_where_it_matters) {
     ASSERT_EQ(store.logon, S_OK);
     const CEOID kept = AddContact(store.app, u"Kept");
     const CEOID doomed = AddContact(store.app, u"Doomed");
-    IItem* held = OpenItem(store.app, doomed);
-    ASSERT_NE(held, nullptr);
+    ComRef<IItem> held = OpenItem(store.app, doomed);
+    ASSERT_NE(held.Get(), nullptr);
     EXPECT_EQ(FullLoadOids(store.app), (std::vector<CEOID>{kept, doomed}));
 
     std::unique_ptr<ContactDatabase> other;
@@ -420,53 +400,51 @@ TEST_F(StoreTest, a_logon_sees_what_another_connection_wrote_where_it_matters) {
     ASSERT_EQ(other->InsertContact(fields, imported), S_OK);
     ASSERT_EQ(other->DeleteContact(doomed), S_OK);
 
-    IItem* fresh = OpenItem(store.app, imported);
-    ASSERT_NE(fresh, nullptr);
-    IContact* contact = Ask<IContact>(fresh, IID_IContact);
+    ComRef<IItem> fresh = OpenItem(store.app, imported);
+    ASSERT_NE(fresh.Get(), nullptr);
+    ComRef<IContact> contact = Ask<IContact>(fresh.Get(), IID_IContact);
     EXPECT_EQ(TextOf([&](BSTR* v) { return contact->get_FirstName(v); }), u"Imported");
-    contact->Release();
-    fresh->Release();
+    contact.Reset();
+    fresh.Reset();
     EXPECT_EQ(held->Save(), STORE_E_NOTFOUND);
-    held->Release();
+    held.Reset();
     EXPECT_EQ(FullLoadOids(store.app), (std::vector<CEOID>{kept, imported}));
 
     fields.firstName = u"Second";
     CEOID second = 0;
     ASSERT_EQ(other->InsertContact(fields, second), S_OK);
-    IItem* item = OpenItem(store.app, kept);
-    ASSERT_NE(item, nullptr);
-    contact = Ask<IContact>(item, IID_IContact);
+    ComRef<IItem> item = OpenItem(store.app, kept);
+    ASSERT_NE(item.Get(), nullptr);
+    contact = Ask<IContact>(item.Get(), IID_IContact);
     BSTR name = SysAllocString(u"Mine");
     EXPECT_EQ(contact->put_LastName(name), S_OK);
     SysFreeString(name);
     EXPECT_EQ(contact->Save(), S_OK);  // a write after another connection's write
-    contact->Release();
-    item->Release();
-    IItem* reread = OpenItem(store.app, kept);
-    contact = Ask<IContact>(reread, IID_IContact);
+    contact.Reset();
+    item.Reset();
+    ComRef<IItem> reread = OpenItem(store.app, kept);
+    contact = Ask<IContact>(reread.Get(), IID_IContact);
     EXPECT_EQ(TextOf([&](BSTR* v) { return contact->get_LastName(v); }), u"Mine");
-    contact->Release();
-    reread->Release();
+    contact.Reset();
+    reread.Reset();
     EXPECT_EQ(FullLoadOids(store.app), (std::vector<CEOID>{kept, imported, second}));
 }
 
 TEST_F(StoreTest, objects_held_after_logoff_answer_failures) {
     StoreConnection store;
     ASSERT_EQ(store.logon, S_OK);
-    IItem* item = OpenItem(store.app, AddContact(store.app, u"Ann"));
-    IFolder* folder = nullptr;
-    ASSERT_EQ(store.app->GetDefaultFolder(olFolderContacts, &folder), S_OK);
-    IFolder* wrong = nullptr;
-    EXPECT_EQ(store.app->GetDefaultFolder(9, &wrong), E_INVALIDARG);
+    ComRef<IItem> item = OpenItem(store.app, AddContact(store.app, u"Ann"));
+    ComRef<IFolder> folder;
+    ASSERT_EQ(store.app->GetDefaultFolder(olFolderContacts, folder.Out()), S_OK);
+    ComRef<IFolder> wrong;
+    EXPECT_EQ(store.app->GetDefaultFolder(9, wrong.Out()), E_INVALIDARG);
     ASSERT_EQ(store.app->Logoff(), S_OK);
-    IPOutlookItemCollection* items = nullptr;
-    EXPECT_EQ(folder->get_Items(&items), STORE_E_NOTLOGGEDON);
+    ComRef<IPOutlookItemCollection> items;
+    EXPECT_EQ(folder->get_Items(items.Out()), STORE_E_NOTLOGGEDON);
     EXPECT_EQ(item->Save(), STORE_E_NOTLOGGEDON);
     EXPECT_EQ(item->AddCategory(u"Favorites"), STORE_E_NOTLOGGEDON);
-    IItem* none = nullptr;
-    EXPECT_EQ(store.app->GetItemFromOidEx(1, 0, &none), STORE_E_NOTLOGGEDON);
-    folder->Release();
-    item->Release();
+    ComRef<IItem> none;
+    EXPECT_EQ(store.app->GetItemFromOidEx(1, 0, none.Out()), STORE_E_NOTLOGGEDON);
 }
 
 }  // namespace
