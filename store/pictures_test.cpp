@@ -159,10 +159,10 @@ TEST_F(PicturesTest, default_picture_from_the_icon_path_setting) {
 TEST_F(PicturesTest, copies_a_file_into_a_stream_whole) {
     const std::vector<BYTE> bytes = Jpeg(32, 24);
     WriteFile("photo.jpg", bytes);
-    IStream* stream = CreateMemoryStream("0123456789012345678901234567890123456789", 40);
+    ComRef<IStream> stream(CreateMemoryStream("0123456789012345678901234567890123456789", 40));
 
-    EXPECT_EQ(CopyFileToStream(u"\\missing.jpg", stream, true), E_INVALIDARG);
-    EXPECT_TRUE(SUCCEEDED(CopyFileToStream(u"\\photo.jpg", stream, true)));
+    EXPECT_EQ(CopyFileToStream(u"\\missing.jpg", stream.Get(), true), E_INVALIDARG);
+    EXPECT_TRUE(SUCCEEDED(CopyFileToStream(u"\\photo.jpg", stream.Get(), true)));
     ULARGE_INTEGER size{};
     stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_END, &size);
     EXPECT_EQ(size.QuadPart, bytes.size());
@@ -171,7 +171,6 @@ TEST_F(PicturesTest, copies_a_file_into_a_stream_whole) {
     ULONG read = 0;
     stream->Read(back.data(), static_cast<ULONG>(back.size()), &read);
     EXPECT_EQ(back, bytes);
-    stream->Release();
 }
 
 TEST_F(PicturesTest, a_stored_file_reaches_the_store_as_it_is) {
