@@ -8,6 +8,7 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/com/com_ref.h"
 #include "platform/imaging/decode_image.h"
 #include "platform/imaging/imaging.h"
 #include "platform/imaging/test_images.h"
@@ -98,14 +99,14 @@ protected:
         ASSERT_TRUE(SUCCEEDED(CoInitializeEx(nullptr, COINIT_MULTITHREADED)));
         RegisterImagingClasses();
         ASSERT_EQ(CoCreateInstance(CLSID_ImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IImagingFactory,
-                                   reinterpret_cast<void**>(&factory_)),
+                                   factory_.OutVoid()),
                   S_OK);
     }
     void TearDown() override {
-        if (factory_ != nullptr) factory_->Release();
+        factory_.Reset();
         CoUninitialize();
     }
-    IImagingFactory* factory_ = nullptr;
+    ComRef<IImagingFactory> factory_;
 };
 
 TEST_F(PictureStream, a_stream_that_lies_gives_no_picture_or_only_what_it_holds) {
@@ -129,11 +130,13 @@ TEST_F(PictureStream, a_stream_that_lies_gives_no_picture_or_only_what_it_holds)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LyingStream stream(c.bytes, c.lies);
-        IImage* image = reinterpret_cast<IImage*>(1);
-        const HRESULT result = factory_->CreateImageFromStream(&stream, &image);
+        IImage* const unanswered = reinterpret_cast<IImage*>(1);  // a failure must clear it
+        IImage* answered = unanswered;
+        const HRESULT result = factory_->CreateImageFromStream(&stream, &answered);
+        ComRef<IImage> image(answered != unanswered ? answered : nullptr);
         if (!c.picture) {
             EXPECT_TRUE(FAILED(result));
-            EXPECT_EQ(image, nullptr);
+            EXPECT_EQ(answered, nullptr);
             EXPECT_LE(stream.Claimed(), imaging::kMaxEncodedBytes + 2 * 65536) << "read past the limit";
             continue;
         }
@@ -142,10 +145,8 @@ TEST_F(PictureStream, a_stream_that_lies_gives_no_picture_or_only_what_it_holds)
         ASSERT_EQ(image->GetImageInfo(&info), S_OK);
         EXPECT_EQ(info.Width, 3u);
         EXPECT_EQ(info.Height, 2u);
-        IImage* thumbnail = nullptr;
-        ASSERT_EQ(image->GetThumbnailImage(2, 2, &thumbnail), S_OK);
-        thumbnail->Release();
-        image->Release();
+        ComRef<IImage> thumbnail;
+        ASSERT_EQ(image->GetThumbnailImage(2, 2, thumbnail.Out()), S_OK);
     }
 }
 
