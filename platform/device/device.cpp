@@ -2,8 +2,12 @@
 
 #include <unistd.h>
 
+#include <cerrno>
 #include <chrono>
 #include <cstdio>
+#include <cstring>
+#include <string>
+#include <string_view>
 #include <thread>
 #include <variant>
 #include <vector>
@@ -84,6 +88,18 @@ std::u16string ProgramTitle() {
 }
 
 bool restartRequested = false;
+// The name the device was started by (jvk, jvk-device), in front of every line it writes to stderr.
+std::string programName = "jvk";
+
+void SetProgramName(const char* path) {
+    std::string_view name = path != nullptr && path[0] != 0 ? path : "jvk";
+    if (const auto slash = name.rfind('/'); slash != std::string_view::npos) name.remove_prefix(slash + 1);
+    programName = name.empty() ? "jvk" : std::string(name);
+}
+
+void Complain(const std::string& problem) {
+    std::fprintf(stderr, "%s: %s\n", programName.c_str(), problem.c_str());
+}
 
 void RequestRestart() {
     restartRequested = true;
@@ -93,11 +109,12 @@ void RequestRestart() {
 // A new start is a new process with the same command line, so the program begins from a clean slate.
 void Restart(char** argv) {
     ::execv("/proc/self/exe", argv);
-    std::perror("jvk: cannot start the program again");
+    Complain(std::string("cannot start the program again: ") + std::strerror(errno));
 }
 
 void PrintUsage(const char* program, const std::string& problem) {
-    std::fprintf(stderr, "jvk: %s\n%s", problem.c_str(), DeviceUsage(program).c_str());
+    Complain(problem);
+    std::fputs(DeviceUsage(program).c_str(), stderr);
 }
 
 }  // namespace
@@ -110,6 +127,7 @@ void SetDeviceProgramInstance(HINSTANCE instance) {
 }
 
 int RunDevice(int argc, char** argv, DeviceProgram program) {
+    SetProgramName(argc > 0 ? argv[0] : nullptr);
     auto parsed = ParseDeviceOptions(argc, argv);
     if (auto* problem = std::get_if<std::string>(&parsed)) {
         PrintUsage(argv[0], *problem);
@@ -123,7 +141,7 @@ int RunDevice(int argc, char** argv, DeviceProgram program) {
     // Before anything is made in it: a folder the device cannot keep its files in stops the start.
     std::string unusable;
     if (!OpenDeviceFolder(options.deviceFolder, DeviceFolderUse::Run, unusable)) {
-        std::fprintf(stderr, "jvk: %s\n", unusable.c_str());
+        Complain(unusable);
         return 1;
     }
     if (!options.scriptPath.empty()) SetManualClock(true);
@@ -133,13 +151,13 @@ int RunDevice(int argc, char** argv, DeviceProgram program) {
     }
     for (auto& hook : StartHooks()) hook();
     device::SetProgramThread(GetCurrentThreadId());
-    if (!StartWindowSharing()) std::fprintf(stderr, "jvk: other device processes cannot reach this one\n");
+    if (!StartWindowSharing()) Complain("other device processes cannot reach this one");
     CreateShellChrome();
     bool display = false;
     if (!options.headless) {
         display = StartSdlDisplay(options.zoom);
         if (!display) {
-            std::fprintf(stderr, "jvk: no display for the device window (use --headless)\n");
+            Complain("no display for the device window (use --headless)");
             StopWindowSharing();
             DestroyShellChrome();
             return 2;

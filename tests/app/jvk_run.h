@@ -12,6 +12,7 @@
 #include <gmock/gmock.h>
 
 #include <array>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -84,18 +85,32 @@ inline std::optional<Rect> WindowRect(const std::string& dump, const std::string
     return ParseRect(*line, line->find('"', line->find('"') + 1));
 }
 
-// The 8-bit red, green and blue at (x, y) of a PNG file; -1s when it cannot be read.
-inline std::array<int, 3> PixelOf(const fs::path& path, int x, int y) {
+// A snapshot's pixels as 0xRRGGBB, row by row; empty when the file cannot be read.
+struct Snapshot {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint32_t> pixels;
+};
+inline Snapshot ReadSnapshot(const fs::path& path) {
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
-    if (!png_image_begin_read_from_file(&image, path.c_str())) return {-1, -1, -1};
+    if (!png_image_begin_read_from_file(&image, path.c_str())) return {};
     image.format = PNG_FORMAT_RGB;
-    std::vector<png_byte> pixels(PNG_IMAGE_SIZE(image));
-    png_image_finish_read(&image, nullptr, pixels.data(), 0, nullptr);
-    if (x < 0 || y < 0 || x >= static_cast<int>(image.width) || y >= static_cast<int>(image.height))
-        return {-1, -1, -1};
-    const std::size_t at = (static_cast<std::size_t>(y) * image.width + x) * 3;
-    return {pixels[at], pixels[at + 1], pixels[at + 2]};
+    std::vector<png_byte> bytes(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, bytes.data(), 0, nullptr)) return {};
+    Snapshot snapshot{static_cast<int>(image.width), static_cast<int>(image.height), {}};
+    for (std::size_t at = 0; at + 2 < bytes.size(); at += 3)
+        snapshot.pixels.push_back(
+            static_cast<std::uint32_t>(bytes[at] << 16 | bytes[at + 1] << 8 | bytes[at + 2]));
+    return snapshot;
+}
+
+// The 8-bit red, green and blue at (x, y) of a PNG file; -1s when it cannot be read.
+inline std::array<int, 3> PixelOf(const fs::path& path, int x, int y) {
+    const Snapshot image = ReadSnapshot(path);
+    if (x < 0 || y < 0 || x >= image.width || y >= image.height) return {-1, -1, -1};
+    const std::uint32_t rgb = image.pixels[static_cast<std::size_t>(y) * image.width + x];
+    return {static_cast<int>(rgb >> 16), static_cast<int>(rgb >> 8 & 0xFF), static_cast<int>(rgb & 0xFF)};
 }
 
 // Pixels of the rectangle darker than mid-grey.

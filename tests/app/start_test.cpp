@@ -90,4 +90,18 @@ TEST_F(JvkRun, closing_only_hides_jvk_and_a_second_start_brings_it_forward_and_e
     EXPECT_EQ(std::count(events.begin(), events.end(), "{\"event\":\"exit\",\"code\":0}"), 2);
 }
 
+// Both programs name themselves in what they say about a bad command line.
+TEST_F(JvkRun, a_bad_option_is_named_with_the_program_and_its_usage) {
+    for (const std::string program : {"jvk", "jvk-device"}) {
+        const std::string path = Program(program == "jvk" ? "app/jvk" : "platform/device/jvk-device");
+        const std::string errors = File(program + ".stderr");
+        const int status = std::system((path + " --bogus 2> " + errors).c_str());
+        EXPECT_EQ(WIFEXITED(status) ? WEXITSTATUS(status) : -1, 2) << program;
+        EXPECT_EQ(Read(errors), program + ": unknown option: --bogus\nusage: " + program +
+                                    " [OPTIONS] [-- PROGRAM ARGUMENTS...]\n" +
+                                    Read(errors).substr(Read(errors).find("  --device")))
+            << program;
+    }
+}
+
 }  // namespace
