@@ -9,20 +9,21 @@
 
 namespace {
 
-bool IsSummaryField(std::u16string ContactFields::*field) {
-    for (std::size_t i = 0; i < kSummaryTextCount; ++i) {
-        if (TextProperties()[i].field == field) return true;
-    }
-    return false;
+// The summary row's place of a text property, or kSummaryTextCount when the full load does not read it.
+std::size_t SummaryIndexOf(std::u16string ContactFields::*field) {
+    const std::span<const TextProperty> properties = TextProperties();
+    std::size_t i = 0;
+    while (i < kSummaryTextCount && properties[i].field != field) ++i;
+    return i;
 }
 
 }  // namespace
 
-ContactItem* ContactItem::FromSummary(SharedSession session, const ContactSummary& summary) {
-    auto* item = new ContactItem(std::move(session), summary.oid);
-    for (std::size_t i = 0; i < kSummaryTextCount; ++i)
-        item->fields_.*(TextProperties()[i].field) = summary.texts[i];
-    item->fromSummary_ = true;
+ContactItem* ContactItem::FromSummary(SharedSession session, SummaryRows rows, std::size_t row) {
+    const CEOID oid = (*rows)[row].oid;
+    auto* item = new ContactItem(std::move(session), oid);
+    item->summary_ = &(*rows)[row];
+    item->summaryRows_ = std::move(rows);
     return item;
 }
 
@@ -91,10 +92,13 @@ HRESULT ContactItem::GetText(std::u16string ContactFields::*field, BSTR* value) 
     if (value == nullptr) return E_POINTER;
     *value = nullptr;
     std::lock_guard guard(session_->lock);
-    if (!(fromSummary_ && IsSummaryField(field))) {
+    // An item of the full load answers its seven texts without reading the store.
+    const std::size_t summary = summary_ != nullptr ? SummaryIndexOf(field) : kSummaryTextCount;
+    if (summary == kSummaryTextCount) {
         if (const HRESULT loaded = LoadLocked(); FAILED(loaded)) return loaded;
     }
-    const std::u16string& text = fields_.*field;
+    const std::u16string& text =
+        summary < kSummaryTextCount && !loaded_ ? summary_->texts[summary] : fields_.*field;
     *value = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     return *value != nullptr ? S_OK : E_OUTOFMEMORY;
 }

@@ -6,6 +6,8 @@
 // without an object id until Save). Changes stay in the item until Save writes them in one transaction.
 #pragma once
 
+#include <cstddef>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -13,9 +15,13 @@
 #include "platform/store/pocket_outlook.h"
 #include "platform/store/store_session.h"
 
+// The full load's rows, held by the collection that read them and by every item made from one of them.
+using SummaryRows = std::shared_ptr<const std::vector<ContactSummary>>;
+
 class ContactItem final : public IContact, public IItem {
 public:
-    static ContactItem* FromSummary(SharedSession session, const ContactSummary& summary);
+    // Answers the seven texts from `rows[row]` itself, without copying them, until it reads its fields.
+    static ContactItem* FromSummary(SharedSession session, SummaryRows rows, std::size_t row);
     // For a contact the store was seen to hold.
     static ContactItem* FromOid(SharedSession session, CEOID oid);
     static ContactItem* CreateNew(SharedSession session);
@@ -81,9 +87,10 @@ private:
     SharedSession session_;
     CEOID oid_;  // 0 until a new item is saved
     bool deleted_ = false;
-    bool loaded_ = false;       // fields_ holds every text and date
-    bool fromSummary_ = false;  // fields_ holds the seven texts of the full load
+    bool loaded_ = false;  // fields_ holds every text and date
     bool changed_ = false;
+    SummaryRows summaryRows_;
+    const ContactSummary* summary_ = nullptr;  // the full load's row, for its texts until loaded_
     ContactFields fields_;
     std::optional<std::vector<BYTE>> pendingPicture_;  // committed to an unsaved item
 };

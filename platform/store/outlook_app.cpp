@@ -1,4 +1,5 @@
 // The store's application object, its contacts folder and the folder's item collection.
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -11,20 +12,21 @@ namespace {
 
 // An item for each kind of row a collection holds: a summary row carries the full load's texts; an object
 // id alone lets the item read its texts when first asked.
-ContactItem* ItemOf(const SharedSession& session, const ContactSummary& row) {
-    return ContactItem::FromSummary(session, row);
+ContactItem* ItemOf(const SharedSession& session, const SummaryRows& rows, std::size_t row) {
+    return ContactItem::FromSummary(session, rows, row);
 }
-ContactItem* ItemOf(const SharedSession& session, CEOID oid) {
-    return ContactItem::FromOid(session, oid);
+ContactItem* ItemOf(const SharedSession& session, const std::shared_ptr<const std::vector<CEOID>>& oids,
+                    std::size_t row) {
+    return ContactItem::FromOid(session, (*oids)[row]);
 }
 
 // The collection holds the contacts as they were when it was made, so the full load reads every row once
-// and Item(i) costs nothing more.
+// and Item(i) costs nothing more. Its items share the rows rather than copying them.
 template <typename Row>
 class ContactCollection final : public ComObject<IPOutlookItemCollection> {
 public:
     ContactCollection(SharedSession session, std::vector<Row> rows)
-        : session_(std::move(session)), rows_(std::move(rows)) {}
+        : session_(std::move(session)), rows_(std::make_shared<const std::vector<Row>>(std::move(rows))) {}
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
         return AnswerInterface(iid, object, {IID_IDispatch, IID_IPOutlookItemCollection});
@@ -32,15 +34,15 @@ public:
 
     HRESULT get_Count(int* count) override {
         if (count == nullptr) return E_POINTER;
-        *count = static_cast<int>(rows_.size());
+        *count = static_cast<int>(rows_->size());
         return S_OK;
     }
 
     HRESULT Item(int index, IDispatch** item) override {
         if (item == nullptr) return E_POINTER;
         *item = nullptr;
-        if (index < 1 || static_cast<std::size_t>(index) > rows_.size()) return E_INVALIDARG;
-        *item = static_cast<IContact*>(ItemOf(session_, rows_[index - 1]));
+        if (index < 1 || static_cast<std::size_t>(index) > rows_->size()) return E_INVALIDARG;
+        *item = static_cast<IContact*>(ItemOf(session_, rows_, static_cast<std::size_t>(index) - 1));
         return S_OK;
     }
 
@@ -48,7 +50,7 @@ private:
     ~ContactCollection() = default;
 
     SharedSession session_;
-    std::vector<Row> rows_;
+    std::shared_ptr<const std::vector<Row>> rows_;
 };
 
 class ContactsFolder final : public ComObject<IFolder> {
