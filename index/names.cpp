@@ -5,8 +5,21 @@
 #include "settings/settings.h"
 #include "store/contact_tables.h"
 
+namespace {
+
+// Copies `source` to `destination + length` in one pass, stopping at `capacity` - 1 characters in all;
+// the new length. The destination is terminated.
+std::size_t CopyAt(WCHAR* destination, std::size_t capacity, std::size_t length, const WCHAR* source) {
+    while (length + 1 < capacity && *source != 0) destination[length++] = *source++;
+    destination[length] = 0;
+    return length;
+}
+
+}  // namespace
+
 void CutCopy(WCHAR* destination, std::size_t capacity, const WCHAR* source) {
-    WideCopy(destination, capacity, source);
+    if (destination == nullptr || capacity == 0) return;
+    CopyAt(destination, capacity, 0, source != nullptr ? source : u"");
 }
 
 void ComposeNames(UINT position) {
@@ -15,9 +28,11 @@ void ComposeNames(UINT position) {
     const bool hasLast = record.LastName[0] != 0;
     if (hasFirst && hasLast) {
         const bool firstNameFirst = Settings.NAME_FORMAT == 1;
-        WideFormat(record.DisplayName, DisplayNameCapacity, u"%s %s",
-                   firstNameFirst ? record.FirstName : record.LastName,
-                   firstNameFirst ? record.LastName : record.FirstName);
+        std::size_t length = CopyAt(record.DisplayName, DisplayNameCapacity, 0,
+                                    firstNameFirst ? record.FirstName : record.LastName);
+        length = CopyAt(record.DisplayName, DisplayNameCapacity, length, u" ");
+        CopyAt(record.DisplayName, DisplayNameCapacity, length,
+               firstNameFirst ? record.LastName : record.FirstName);
     } else {
         CutCopy(record.DisplayName, DisplayNameCapacity, hasFirst ? record.FirstName : record.LastName);
     }
