@@ -199,7 +199,14 @@ TEST_P(Walkthrough, runs_on_a_fresh_sample_device_and_leaves_what_the_user_asked
                    source + "/tests/walkthrough/" + walk.script},
                   folder / "jvk.stderr");
         EXPECT_EQ(exitCode, 0) << walk.script << " at " << screen << ": " << Read(folder / "jvk.stderr");
-        for (const Check& check : walk.checks) {
+        // Every walk ends by powering off without a script error, and Jvk's saves keep the device's own keys.
+        std::vector<Check> checks = walk.checks;
+        checks.push_back({"events", "{\"event\":\"power-off\"}"});
+        checks.push_back({"events", "\"script-error\"", true});
+        checks.push_back({"registry", "[HKEY_LOCAL_MACHINE\\Software\\Device\\Telephony\\Lines\\0]"});
+        checks.push_back({"registry", "\"Name\"=\"Cellular Line\""});
+        checks.push_back({"registry", "\"MAIL_PATH\"=\"\\\\Program Files\\\\Mailer\\\\mailer.exe\""});
+        for (const Check& check : checks) {
             const std::string file = check.file;
             const fs::path path = file == "events"     ? device / "events.jsonl"
                                   : file == "registry" ? device / "registry.reg"
