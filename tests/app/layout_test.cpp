@@ -67,4 +67,67 @@ TEST_F(JvkRun, the_list_ends_at_the_input_panel_while_it_is_open) {
     EXPECT_EQ(WindowRect(Read(closed), "SysListView32"), (Rect{0, 59, 240, 294}));
 }
 
+// A 24-bit bottom-up BMP of one colour.
+std::string SolidBitmap(int width, int height, std::uint32_t rgb) {
+    const int stride = (width * 3 + 3) / 4 * 4;
+    const int size = 54 + stride * height;
+    std::string file(static_cast<std::size_t>(size), '\0');
+    auto put = [&](int at, int value, int bytes) {
+        for (int i = 0; i < bytes; ++i) file[at + i] = static_cast<char>(value >> (8 * i) & 0xFF);
+    };
+    file[0] = 'B';
+    file[1] = 'M';
+    put(2, size, 4);
+    put(10, 54, 4);
+    put(14, 40, 4);
+    put(18, width, 4);
+    put(22, height, 4);
+    put(26, 1, 2);
+    put(28, 24, 2);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int at = 54 + y * stride + x * 3;
+            put(at, static_cast<int>(rgb & 0xFF), 1);
+            put(at + 1, static_cast<int>(rgb >> 8 & 0xFF), 1);
+            put(at + 2, static_cast<int>(rgb >> 16 & 0xFF), 1);
+        }
+    return file;
+}
+
+// "CmdButton.bmp" beside Jvk replaces the built-in picture of the tab strip's buttons, unscaled on both
+// scale factors: its 101 x 16 pixels fill the left of the button area, whose top is one pixel into the
+// strip.
+TEST_F(JvkRun, a_button_picture_beside_jvk_replaces_the_built_in_one_unscaled) {
+    constexpr std::array<int, 3> Red{255, 0, 0};
+    struct Case {
+        const char* screen;
+        int scale, width;
+    } cases[] = {{"240x320", 1, 240}, {"480x640", 2, 480}};
+    for (const Case& c : cases) {
+        for (bool file : {false, true}) {
+            const std::string device = std::string(c.screen) + (file ? "-file" : "-built-in");
+            Import(device, 1);
+            if (file) {
+                const fs::path folder = Device(device) / "files" / "Program Files" / "Jvk";
+                fs::create_directories(folder);
+                std::ofstream(folder / "CmdButton.bmp", std::ios::binary) << SolidBitmap(101, 16, 0xFF0000);
+            }
+            const fs::path snapshot = File(device + ".png");
+            ASSERT_EQ(RunScript(device, "settle\nsnapshot " + snapshot.string() + "\n",
+                                {"--screen", c.screen, "--bpp", "32"})
+                          .exitCode,
+                      0)
+                << device;
+            const int left = c.width - 100 * c.scale;  // the five buttons, 20 pixels each
+            const int top = 26 * c.scale + 1;          // below the top bar
+            EXPECT_EQ(PixelOf(snapshot, left + 2, top + 2) == Red, file) << device;
+            EXPECT_EQ(PixelOf(snapshot, left + 99, top + 14) == Red, file) << device;
+            // Unscaled: at scale 2 the file covers only the first 101 x 16 pixels of the area.
+            if (c.scale == 2) {
+                EXPECT_NE(PixelOf(snapshot, left + 150, top + 24), Red) << device;
+            }
+        }
+    }
+}
+
 }  // namespace
