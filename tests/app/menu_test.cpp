@@ -129,6 +129,19 @@ TEST_F(Menu, every_item_does_its_command_by_soft_key_and_by_stylus) {
     }
 }
 
+// With a cellular line that has an address, "Phone Number" shows it under its own caption.
+TEST_F(Menu, phone_number_shows_the_own_number_of_the_cellular_line) {
+    fs::create_directories(Device("line"));
+    std::ofstream(Device("line") / "registry.reg", std::ios::binary)
+        << "[HKEY_LOCAL_MACHINE\\Software\\Device\\Telephony\\Lines\\0]\n"
+           "\"Name\"=\"Cellular Line\"\n"
+           "\"Addresses\"=hex(7):2b,00,38,00,31,00,39,00,30,00,31,00,32,00,00,00,00,00\n";
+    ASSERT_EQ(RunScript("line", "settle\n" + Choose(false, {"Phone Number"})).exitCode, 0);
+    EXPECT_THAT(Events("line"),
+                HasSubstr("{\"event\":\"message-box\",\"caption\":\"Phone Number\",\"text\":\"+819012\","
+                          "\"type\":0}"));
+}
+
 TEST_F(Menu, exit_ends_jvk_with_an_exit_event_and_leaves_the_home_screen) {
     const std::string dump = File("after.txt");
     Outcome run =
