@@ -138,6 +138,11 @@ const Walk kWalks[] = {
      {{"call-contact.dump", Text("184-+1 555-0100")}, {"events", Call("184-+1 555-0100")}},
      {"240x320"},
      "[HKEY_CURRENT_USER\\Software\\Nrx\\Jvk]\n\"PHONE_184\"=dword:00000001\n"},
+    // "Int'l Access" on: the sample's CountryCode.txt dials the USA's +1 from Japan as 0101.
+    {"call.txt",
+     {{"call-contact.dump", Text("0101 555-0100")}, {"events", Call("0101 555-0100")}},
+     {"240x320", "480x640"},
+     "[HKEY_CURRENT_USER\\Software\\Nrx\\Jvk]\n\"INTL_ACCESS\"=dword:00000001\n"},
     // The README's example, as written there: taps at the points of the 240x320 screen.
     {"check.txt",
      {{"menu.dump", Text("+1 555-4478-2428 (Mobile)")},
@@ -229,7 +234,11 @@ TEST_P(Walkthrough, runs_on_a_fresh_sample_device_and_leaves_what_the_user_asked
 std::string WalkName(const ::testing::TestParamInfo<Walk>& info) {
     std::string name = info.param.script;
     name = name.substr(0, name.find('.'));
-    if (*info.param.settings) name += "_with_settings";
+    // A walk run again with settings is named by the first setting it adds.
+    const std::string settings = info.param.settings;
+    if (const auto quote = settings.find('"'); quote != std::string::npos) {
+        name += "_with_" + settings.substr(quote + 1, settings.find('"', quote + 1) - quote - 1);
+    }
     for (char& c : name) c = (c == '-') ? '_' : c;
     return name;
 }
