@@ -11,6 +11,7 @@
 
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -115,11 +116,12 @@ inline std::array<int, 3> PixelOf(const fs::path& path, int x, int y) {
 
 // Pixels of the rectangle darker than mid-grey.
 inline int DarkPixels(const fs::path& path, const Rect& area) {
+    const Snapshot image = ReadSnapshot(path);
     int dark = 0;
-    for (int y = area.top; y < area.bottom; ++y)
-        for (int x = area.left; x < area.right; ++x) {
-            auto [r, g, b] = PixelOf(path, x, y);
-            if (r >= 0 && r + g + b < 3 * 128) ++dark;
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, image.height); ++y)
+        for (int x = std::max(area.left, 0); x < std::min(area.right, image.width); ++x) {
+            const std::uint32_t rgb = image.pixels[static_cast<std::size_t>(y) * image.width + x];
+            if ((rgb >> 16) + (rgb >> 8 & 0xFF) + (rgb & 0xFF) < 3 * 128) ++dark;
         }
     return dark;
 }

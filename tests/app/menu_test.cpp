@@ -142,6 +142,27 @@ TEST_F(Menu, phone_number_shows_the_own_number_of_the_cellular_line) {
                           "\"type\":0}"));
 }
 
+// While the options sheet is open both soft keys are greyed and open nothing; its "ok" brings them back.
+TEST_F(Menu, the_soft_keys_are_disabled_while_the_options_sheet_is_open) {
+    const fs::path open = File("open.png"), closed = File("closed.png");
+    const std::string dump = File("open.txt");
+    ASSERT_EQ(RunScript("options",
+                        "settle\n" + Choose(false, {"Option"}) + "snapshot " + open.string() +
+                            "\nsoftkey 1\nsoftkey 2\nsettle\ndump " + dump +
+                            "\ntap 226 13\nsettle\nsnapshot " + closed.string() + "\n",
+                        {"--bpp", "32"})
+                  .exitCode,
+              0);
+    EXPECT_THAT(Lines(Read(dump)), Not(Contains(StartsWith("window PopupMenu"))));
+    EXPECT_THAT(Lines(Read(dump)), Contains(StartsWith("window Dialog \"Jvk (Option)\"")));
+    const std::optional<Rect> jump = TextRect(Read(dump), "Jump");
+    ASSERT_TRUE(jump);
+    for (const Rect& key : {*jump, menuKey_}) {
+        EXPECT_EQ(DarkPixels(open, key), 0);  // grey text
+        EXPECT_GT(DarkPixels(closed, key), 0);
+    }
+}
+
 TEST_F(Menu, exit_ends_jvk_with_an_exit_event_and_leaves_the_home_screen) {
     const std::string dump = File("after.txt");
     Outcome run =
