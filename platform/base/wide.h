@@ -48,4 +48,6 @@ int WideFormatV(WCHAR* destination, std::size_t capacity, const WCHAR* format, s
 // becomes U+FFFD; nothing is dropped silently. `malformed`, when given, tells whether any was, for a
 // reader that must refuse such text rather than mend it.
 std::string ToUtf8(std::u16string_view text);
+// ToUtf8 written after what `out` holds.
+void AppendUtf8(std::string& out, std::u16string_view text);
 std::u16string FromUtf8(std::string_view text, bool* malformed = nullptr);
