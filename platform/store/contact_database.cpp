@@ -8,6 +8,7 @@
 #include <cstdio>
 #include <string_view>
 
+#include "platform/base/wide.h"
 #include "platform/store/contact_properties.h"
 #include "platform/store/sqlite_statement.h"
 #include "platform/store/store_file.h"
@@ -93,10 +94,24 @@ std::string Version2Sql() {
     return sql;
 }
 
-// Binds the texts, dates and the card's lines from parameter `first` on.
-void BindFields(StatementUse& use, const ContactFields& fields, int first) {
+// Binds the texts, dates and the card's lines from parameter `first` on. The texts are written as UTF-8
+// into `encoded` and bound where they lie, as are the card's lines: both must stay as they are until the
+// use ends. An empty text stays NULL, as every use starts.
+void BindFields(StatementUse& use, const ContactFields& fields, int first, std::string& encoded) {
+    // Room for the longest form of every text first, so that no append moves what is bound already.
+    std::size_t room = 0;
+    for (const auto& p : TextProperties()) room += (fields.*(p.field)).size() * 3;
+    encoded.clear();
+    encoded.reserve(room);
     int index = first;
-    for (const auto& p : TextProperties()) use.BindText(index++, fields.*(p.field));
+    for (const auto& p : TextProperties()) {
+        const std::size_t start = encoded.size();
+        AppendUtf8(encoded, fields.*(p.field));
+        if (encoded.size() > start)
+            sqlite3_bind_text64(use.get(), index, encoded.data() + start, encoded.size() - start,
+                                SQLITE_STATIC, SQLITE_UTF8);
+        ++index;
+    }
     for (const auto& p : DateProperties()) {
         const auto& date = fields.*(p.field);
         if (date && IsValidContactDate(*date)) {
@@ -105,11 +120,9 @@ void BindFields(StatementUse& use, const ContactFields& fields, int first) {
             use.BindNull(index++);
         }
     }
-    if (fields.cardLines.empty()) {
-        use.BindNull(index);
-    } else {
-        use.BindBlob(index, fields.cardLines.data(), fields.cardLines.size());
-    }
+    if (!fields.cardLines.empty())
+        sqlite3_bind_blob64(use.get(), index, fields.cardLines.data(), fields.cardLines.size(),
+                            SQLITE_STATIC);
 }
 
 // Reads the texts, dates and the card's lines from column `first` on.
@@ -478,7 +491,7 @@ HRESULT ContactDatabase::InsertInTransaction(const ContactFields& fields, CEOID&
     sqlite3_int64 rowid;
     {
         StatementUse use(statements_->insert);
-        BindFields(use, fields, 1);
+        BindFields(use, fields, 1, encoded_);
         if (use.Step() != SQLITE_DONE) return Failure();
         rowid = sqlite3_last_insert_rowid(db_);
     }
@@ -499,7 +512,7 @@ HRESULT ContactDatabase::UpdateContact(CEOID oid, const ContactFields& fields,
     if (!transaction.Begun()) return Failure();
     {
         StatementUse use(statements_->update);
-        BindFields(use, fields, 1);
+        BindFields(use, fields, 1, encoded_);
         use.BindInt(ColumnCount() + 1, oid);
         if (use.Step() != SQLITE_DONE) return Failure();
     }
@@ -560,7 +573,7 @@ HRESULT ContactDatabase::WritePictureInTransaction(CEOID oid, const std::vector<
     }
     StatementUse use(statements_->putPicture);
     use.BindInt(1, oid);
-    use.BindBlob(2, bytes.data(), bytes.size());
+    sqlite3_bind_blob64(use.get(), 2, bytes.data(), bytes.size(), SQLITE_STATIC);  // kept by the caller
     return use.Step() == SQLITE_DONE ? S_OK : Failure();
 }
 

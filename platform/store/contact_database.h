@@ -115,5 +115,6 @@ private:
     bool readOnly_ = false;
     HRESULT writeRefusal_ = E_ACCESSDENIED;
     std::string problem_;
+    std::string encoded_;  // the texts of the contact being written, as UTF-8
     int schemaVersion_ = kContactStoreSchemaVersion;
 };
