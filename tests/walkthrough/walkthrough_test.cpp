@@ -245,6 +245,36 @@ std::string WalkName(const ::testing::TestParamInfo<Walk>& info) {
 
 INSTANTIATE_TEST_SUITE_P(User, Walkthrough, ::testing::ValuesIn(kWalks), WalkName);
 
+// The sample device's maker: what it makes, what it refuses, and the stand-in that shows what it was given.
+TEST(SampleDevice, holds_its_files_refuses_a_used_folder_and_shows_what_programs_were_given) {
+    const std::string source = std::getenv("JVK_SOURCE_DIR");
+    const std::string build = std::getenv("JVK_BUILD_DIR");
+    const fs::path folder = fs::temp_directory_path() / ("jvk-sample-" + std::to_string(::getpid()));
+    fs::remove_all(folder);
+    fs::create_directories(folder);
+    const fs::path device = folder / "device";
+    const std::string maker = source + "/scripts/sample-device.sh";
+    ASSERT_EQ(RunIn(folder, {"/bin/bash", maker, device.string(), build}, folder / "made.stderr"), 0);
+    // "日本,+81,0" in Shift-JIS, the device's 8-bit code page.
+    EXPECT_THAT(Read(device / "files/Program Files/Jvk/CountryCode.txt"),
+                HasSubstr("\x93\xfa\x96\x7b,+81,0"));
+    EXPECT_TRUE(fs::exists(device / "files/My Documents/hills.png"));
+    EXPECT_TRUE(fs::exists(device / "contacts.db"));
+
+    // A folder that holds anything is never touched.
+    const std::string registry = Read(device / "registry.reg");
+    EXPECT_NE(RunIn(folder, {"/bin/bash", maker, device.string(), build}, folder / "again.stderr"), 0);
+    EXPECT_THAT(Read(folder / "again.stderr"), HasSubstr("already holds a device"));
+    EXPECT_EQ(Read(device / "registry.reg"), registry);
+
+    ASSERT_EQ(RunIn(folder, {(device / "host/show-given").string(), "dialler", "+1 555-0100"},
+                    folder / "given.stderr"),
+              0);
+    EXPECT_THAT(Read(folder / "given.stderr"), HasSubstr("the dialler was given: +1\\ 555-0100"));
+    EXPECT_EQ(Read(device / "host/given.txt"), "dialler +1\\ 555-0100\n");
+    fs::remove_all(folder);
+}
+
 // scripts/run.sh without a display says so before it installs or builds anything, and how to run headless.
 TEST(RunCommand, without_a_display_says_so_at_once_and_shows_the_headless_way) {
     const std::string source = std::getenv("JVK_SOURCE_DIR");
