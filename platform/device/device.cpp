@@ -57,6 +57,15 @@ bool IsShellWindow(HWND window) {
     return false;
 }
 
+// Whether the program left a window of its own when it returned; a start it refused (another instance
+// was brought forward instead) leaves none.
+bool ProgramLeftWindows() {
+    for (const WindowInfo& w : WindowTree()) {
+        if (w.depth == 0 && !IsShellWindow(w.handle)) return true;
+    }
+    return false;
+}
+
 // Threads of the program still running after the grace time (a thread asleep on a stopped device clock
 // never ends).
 int WaitForProgramThreads() {
@@ -172,6 +181,9 @@ int RunDevice(int argc, char** argv, DeviceProgram program) {
     if (program) {
         std::u16string commandLine = ProgramCommandLine(options.programArguments);
         result = program(programInstance, nullptr, commandLine.data(), SW_SHOW);
+        // A program that showed nothing ends the device window with it: the user is looking at the
+        // instance it brought forward, not at a second home screen.
+        if (!ProgramLeftWindows()) display = false;
         EndProgram(result);
         if (display && !scriptThread.joinable()) OfferProgramOnHome(ProgramTitle(), RequestRestart);
     }

@@ -1,5 +1,6 @@
 // Jvk in the device's real SDL window on a private X server: after Exit the home screen offers Jvk again,
-// and a tap on it starts Jvk anew, showing the same first screen as before. Skipped where there is no Xvfb.
+// and a tap on it starts Jvk anew, showing the same first screen as before; a second Jvk on the same
+// device ends at once. Skipped where there is no Xvfb.
 #include <gmock/gmock.h>
 
 #include "tests/app/jvk_run.h"
@@ -70,6 +71,28 @@ TEST_F(JvkRun, after_exit_a_tap_on_jvk_in_the_home_screen_starts_it_again) {
     EXPECT_TRUE(xtest::WaitUntil(showsFirstScreen)) << "Jvk did not start again";
     EXPECT_EQ(ExitEvents(Device("phone")), 1);
     EXPECT_EQ(jvk.ExitCode(), -1);
+}
+
+// A second Jvk started in a window on the same device brings the first forward and ends with 0, without
+// a device window of its own staying open.
+TEST_F(JvkRun, a_second_jvk_in_a_window_brings_the_first_forward_and_ends) {
+    xtest::XServer server(480, 640);
+    if (!server.Running()) GTEST_SKIP() << server.Problem();
+    xtest::XClient client(server.Name());
+    ASSERT_TRUE(client.Connected());
+    Import("phone", 3);
+    const std::vector<std::string> start = {Program("app/jvk"), "--device", Device("phone").string()};
+    xtest::HostProcess first(server.Name(), start);
+    ASSERT_TRUE(xtest::WaitUntil([&] { return client.FindWindow("Jvk") != 0; }));
+    const fs::path run = Device("phone") / "run";
+    // The first shares its windows once its socket is there.
+    ASSERT_TRUE(xtest::WaitUntil([&] { return fs::exists(run) && !fs::is_empty(run); }));
+
+    xtest::HostProcess second(server.Name(), start);
+    EXPECT_TRUE(xtest::WaitUntil([&] { return second.ExitCode() >= 0; })) << "the second Jvk stayed";
+    EXPECT_EQ(second.ExitCode(), 0);
+    EXPECT_EQ(first.ExitCode(), -1);
+    EXPECT_EQ(ExitEvents(Device("phone")), 1);
 }
 
 }  // namespace
