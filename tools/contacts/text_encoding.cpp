@@ -5,6 +5,7 @@
 
 #include <array>
 #include <cerrno>
+#include <cstdint>
 #include <vector>
 
 #include "platform/base/wide.h"
@@ -114,11 +115,28 @@ std::string DecodeQuotedPrintable(std::string_view text) {
     return bytes;
 }
 
-// Four characters of the alphabet at a time while they come so; white space, padding and anything else
-// one at a time.
-std::optional<std::string> DecodeBase64(std::string_view text) {
-    std::string bytes(text.size() / 4 * 3 + 3, '\0');
-    char* out = bytes.data();
+namespace {
+
+// Each character's sextet placed for each of the four places of a quantum, with the high bit set for a
+// character outside the alphabet, so that four characters are checked and joined at once.
+using QuantumTable = std::array<std::uint32_t, 256>;
+constexpr std::array<QuantumTable, 4> kPlaced = [] {
+    std::array<QuantumTable, 4> tables{};
+    for (int place = 0; place < 4; ++place) {
+        for (int c = 0; c < 256; ++c) {
+            const int sextet = kSextets[static_cast<std::size_t>(c)];
+            tables[place][c] =
+                sextet < 0 ? 0x80000000u : static_cast<std::uint32_t>(sextet) << (18 - 6 * place);
+        }
+    }
+    return tables;
+}();
+
+// Decodes into `out`, which has room for text.size() / 4 * 3 + 3 bytes: the bytes written, or -1. Four
+// characters of the alphabet at a time while they come so; white space, padding and anything else one at
+// a time.
+std::ptrdiff_t DecodeBase64To(std::string_view text, std::uint8_t* out) {
+    std::uint8_t* const begin = out;
     const auto* in = reinterpret_cast<const unsigned char*>(text.data());
     const std::size_t size = text.size();
     std::size_t i = 0;
@@ -126,19 +144,18 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
     int bits = 0;
     int padding = 0;
     while (i < size) {
-        if (bits == 0 && padding == 0 && i + 4 <= size) {
-            const int a = kSextets[in[i]], b = kSextets[in[i + 1]], c = kSextets[in[i + 2]],
-                      d = kSextets[in[i + 3]];
-            if ((a | b | c | d) >= 0) {
-                const unsigned v = (static_cast<unsigned>(a) << 18) | (static_cast<unsigned>(b) << 12) |
-                                   (static_cast<unsigned>(c) << 6) | static_cast<unsigned>(d);
-                out[0] = static_cast<char>(v >> 16);
-                out[1] = static_cast<char>(v >> 8);
-                out[2] = static_cast<char>(v);
+        if (bits == 0 && padding == 0) {
+            while (i + 4 <= size) {
+                const std::uint32_t v =
+                    kPlaced[0][in[i]] | kPlaced[1][in[i + 1]] | kPlaced[2][in[i + 2]] | kPlaced[3][in[i + 3]];
+                if (v & 0x80000000u) break;
+                out[0] = static_cast<std::uint8_t>(v >> 16);
+                out[1] = static_cast<std::uint8_t>(v >> 8);
+                out[2] = static_cast<std::uint8_t>(v);
                 out += 3;
                 i += 4;
-                continue;
             }
+            if (i == size) break;
         }
         const char ch = static_cast<char>(in[i++]);
         if (ch == ' ' || ch == '\t' || ch == '\r' || ch == '\n') continue;
@@ -146,20 +163,40 @@ std::optional<std::string> DecodeBase64(std::string_view text) {
             ++padding;
             continue;
         }
-        if (padding > 0) return std::nullopt;  // data after padding
+        if (padding > 0) return -1;  // data after padding
         const int sextet = kSextets[static_cast<unsigned char>(ch)];
-        if (sextet < 0) return std::nullopt;
+        if (sextet < 0) return -1;
         buffer = (buffer << 6) | static_cast<unsigned>(sextet);
         bits += 6;
         if (bits >= 8) {
             bits -= 8;
-            *out++ = static_cast<char>((buffer >> bits) & 0xFF);
+            *out++ = static_cast<std::uint8_t>((buffer >> bits) & 0xFF);
         }
         if (bits == 0) buffer = 0;
     }
-    if (padding > 2 || bits >= 6) return std::nullopt;  // a lone sextet cannot end a quantum
-    bytes.resize(static_cast<std::size_t>(out - bytes.data()));
+    if (padding > 2 || bits >= 6) return -1;  // a lone sextet cannot end a quantum
+    return out - begin;
+}
+
+std::size_t Base64Room(std::string_view text) {
+    return text.size() / 4 * 3 + 3;
+}
+
+}  // namespace
+
+std::optional<std::string> DecodeBase64(std::string_view text) {
+    std::string bytes(Base64Room(text), '\0');
+    const std::ptrdiff_t written = DecodeBase64To(text, reinterpret_cast<std::uint8_t*>(bytes.data()));
+    if (written < 0) return std::nullopt;
+    bytes.resize(static_cast<std::size_t>(written));
     return bytes;
+}
+
+bool DecodeBase64(std::string_view text, std::vector<std::uint8_t>& bytes) {
+    bytes.resize(Base64Room(text));
+    const std::ptrdiff_t written = DecodeBase64To(text, bytes.data());
+    bytes.resize(written < 0 ? 0 : static_cast<std::size_t>(written));
+    return written >= 0;
 }
 
 std::string EncodeBase64(std::string_view bytes) {

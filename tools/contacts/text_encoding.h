@@ -2,9 +2,11 @@
 // values (quoted-printable, base64).
 #pragma once
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 // Null when the character set is unknown or the bytes are not valid in it. "Shift_JIS" is read as the
 // phones' superset (code page 932).
@@ -17,4 +19,6 @@ std::string EncodeUtf8(std::u16string_view text);
 std::string DecodeQuotedPrintable(std::string_view text);
 // Base64, ignoring white space. Null on any other character outside the alphabet or bad padding.
 std::optional<std::string> DecodeBase64(std::string_view text);
+// The same into `bytes` (a picture's own buffer); false, with `bytes` empty, where the other gives null.
+bool DecodeBase64(std::string_view text, std::vector<std::uint8_t>& bytes);
 std::string EncodeBase64(std::string_view bytes);

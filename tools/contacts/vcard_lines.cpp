@@ -1,7 +1,28 @@
 // Unfolding and splitting vCard content lines.
 #include "tools/contacts/vcard_lines.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace {
+
+// Where the first CR or LF of `data[from, size)` stands, or `size`. Eight bytes at a time: a picture's
+// line runs to megabytes.
+std::size_t FindLineBreak(const char* data, std::size_t from, std::size_t size) {
+    constexpr std::uint64_t kOnes = 0x0101010101010101ull;
+    constexpr std::uint64_t kHighs = 0x8080808080808080ull;
+    std::size_t i = from;
+    for (; i + 8 <= size; i += 8) {
+        std::uint64_t word;
+        std::memcpy(&word, data + i, 8);
+        const std::uint64_t lf = word ^ (kOnes * '\n');
+        const std::uint64_t cr = word ^ (kOnes * '\r');
+        // A byte of zero in either: exact for the first such byte, which is all that is looked for.
+        if ((((lf - kOnes) & ~lf) | ((cr - kOnes) & ~cr)) & kHighs) break;
+    }
+    while (i < size && data[i] != '\r' && data[i] != '\n') ++i;
+    return i;
+}
 
 // Splits at `separator` outside double quotes.
 // `each(part)` for each part of `text` between `separator`s outside double quotes.
@@ -106,8 +127,7 @@ void ContentLineReader::Feed(std::string_view bytes) {
 bool ContentLineReader::NextPhysical(std::string_view& physical) {
     const char* data = pending_.data();
     const std::size_t size = pending_.size();
-    std::size_t end = scanned_;
-    while (end < size && data[end] != '\r' && data[end] != '\n') ++end;
+    const std::size_t end = FindLineBreak(data, scanned_, size);
     scanned_ = end;
     std::size_t next;
     if (end == size) {

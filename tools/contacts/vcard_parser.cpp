@@ -576,7 +576,7 @@ bool CardBuilder::OnRelated(const ContentLine& line, const std::u16string& text)
 
 bool CardBuilder::OnPhoto(const ContentLine& line, const std::u16string&) {
     std::string_view value = line.value;
-    std::optional<std::string> bytes;
+    std::string_view encoded;
     if (value.size() >= 5 && EqualNoCase(value.substr(0, 5), "data:")) {
         const std::size_t comma = value.find(',');
         std::string_view header = value.substr(0, comma);
@@ -585,17 +585,22 @@ bool CardBuilder::OnPhoto(const ContentLine& line, const std::u16string&) {
             !EqualNoCase(header.substr(header.size() - 7), ";base64")) {
             return false;
         }
-        bytes = DecodeBase64(value.substr(comma + 1));
+        encoded = value.substr(comma + 1);
     } else if (const std::string* encoding = line.Parameter("ENCODING");
                encoding != nullptr && (EqualNoCase(*encoding, "B") || EqualNoCase(*encoding, "BASE64"))) {
-        bytes = DecodeBase64(value);
+        encoded = value;
     } else {
         return false;  // a picture given by reference is not fetched
     }
-    if (!bytes) return Skip(line, "not valid base64");
-    if (bytes->empty()) return true;
-    if (bytes->size() > kMaxImportedPictureBytes || !fields_.picture.empty()) return false;
-    fields_.picture.assign(bytes->begin(), bytes->end());
+    // Decoded straight into the contact's picture unless it has one: a second picture is only checked.
+    std::vector<BYTE> second;
+    std::vector<BYTE>& bytes = fields_.picture.empty() ? fields_.picture : second;
+    if (!DecodeBase64(encoded, bytes)) return Skip(line, "not valid base64");
+    if (bytes.empty()) return true;
+    if (bytes.size() > kMaxImportedPictureBytes || &bytes == &second) {
+        bytes.clear();
+        return false;
+    }
     return true;
 }
 

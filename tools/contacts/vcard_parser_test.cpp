@@ -439,10 +439,17 @@ TEST(VCardParserTest, base64_reads_every_length_and_break) {
             std::string broken = text;
             broken.insert(at, at % 2 == 0 ? "\r\n " : "\t");
             EXPECT_EQ(DecodeBase64(broken), bytes) << broken;
+            std::vector<std::uint8_t> picture;
+            EXPECT_TRUE(DecodeBase64(broken, picture));
+            EXPECT_EQ(std::string(picture.begin(), picture.end()), bytes) << broken;
         }
     }
-    for (const char* bad : {"QUJD@", "QQ==QQ", "QUJDR", "Q===", "QU JD\x80"})
+    for (const char* bad : {"QUJD@", "QQ==QQ", "QUJDR", "Q===", "QU JD\x80", "QUJDQUJD\x80QUJD"}) {
         EXPECT_FALSE(DecodeBase64(bad).has_value()) << bad;
+        std::vector<std::uint8_t> picture(3);
+        EXPECT_FALSE(DecodeBase64(bad, picture)) << bad;
+        EXPECT_TRUE(picture.empty());
+    }
 }
 
 // FN as the name is read: family name first for Chinese, Japanese and Korean names, given name first
