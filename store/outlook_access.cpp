@@ -51,12 +51,11 @@ PropertyValues::~PropertyValues() {
 }
 
 bool PropertyValues::Read(IItem* item, const CEPROPID* ids, WORD count) {
-    if (values_ != nullptr) HeapFree(GetProcessHeap(), 0, values_);
-    values_ = nullptr;
     count_ = 0;
     if (item == nullptr) return false;
-    ULONG size = 0;
-    const HRESULT read = item->GetProps(ids, CEDB_ALLOWREALLOC, count, &values_, &size, GetProcessHeap());
+    // The block of an earlier read is offered again: the store fills it in place when it is large
+    // enough and grows it otherwise, so a run of reads allocates once.
+    const HRESULT read = item->GetProps(ids, CEDB_ALLOWREALLOC, count, &values_, &size_, GetProcessHeap());
     if (FAILED(read) || values_ == nullptr) return false;
     count_ = count;
     return true;

@@ -49,8 +49,8 @@ public:
     PropertyValues(const PropertyValues&) = delete;
     PropertyValues& operator=(const PropertyValues&) = delete;
 
-    // Asks `item` for `count` properties in that order; false (and no values) when the request failed
-    // or answered nothing.
+    // Asks `item` for `count` properties in that order, in the block of the last read when it is large
+    // enough; false (and no values) when the request failed or answered nothing.
     bool Read(IItem* item, const CEPROPID* ids, WORD count);
 
     // The text of value `index` when the store reports it present and it is a text, else empty.
@@ -62,5 +62,6 @@ private:
     const CEPROPVAL* Present(WORD index, WORD type) const;
 
     CEPROPVAL* values_ = nullptr;
+    ULONG size_ = 0;  // of the block, in bytes
     WORD count_ = 0;
 };
