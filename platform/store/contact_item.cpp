@@ -155,6 +155,11 @@ HRESULT ContactItem::GetProps(const CEPROPID* ids, ULONG flags, WORD count, CEPR
     if (ids == nullptr || values == nullptr || bufferSize == nullptr) return E_POINTER;
     if (count == 0) return E_INVALIDARG;
     std::lock_guard guard(session_->lock);
+    // An item of the full load answers a request for its seven texts and id without reading the store.
+    if (summary_ != nullptr && !loaded_ && SummaryHolds(ids, count)) {
+        if (const HRESULT usable = UsableLocked(); FAILED(usable)) return usable;
+        return PackSummaryValues(*summary_, ids, count, flags, values, bufferSize, heap);
+    }
     if (const HRESULT loaded = LoadLocked(); FAILED(loaded)) return loaded;
     return PackPropertyValues(fields_, oid_, ids, count, flags, values, bufferSize, heap);
 }

@@ -1,37 +1,71 @@
 // Packing and applying property values.
 #include "platform/store/property_values.h"
 
+#include <array>
 #include <cstring>
 #include <limits>
 
 #include "platform/base/memory.h"
 #include "platform/base/wide.h"
+#include "platform/store/contact_database.h"
 #include "platform/store/contact_properties.h"
 
 namespace {
 
-const std::u16string* PresentText(const ContactFields& fields, CEPROPID id) {
-    const TextProperty* property = FindTextProperty(id);
-    if (property == nullptr) return nullptr;
-    const std::u16string& text = fields.*(property->field);
-    return text.empty() ? nullptr : &text;
+// Where packed values come from: a contact's fields, or the full load's row of its seven texts.
+struct FieldSource {
+    const ContactFields& fields;
+
+    const std::u16string* Text(CEPROPID id) const {
+        const TextProperty* property = FindTextProperty(id);
+        if (property == nullptr) return nullptr;
+        const std::u16string& text = fields.*(property->field);
+        return text.empty() ? nullptr : &text;
+    }
+    std::optional<ContactDate> Date(CEPROPID id) const {
+        const DateProperty* property = FindDateProperty(id);
+        if (property == nullptr) return std::nullopt;
+        const auto& date = fields.*(property->field);
+        return date && IsValidContactDate(*date) ? date : std::nullopt;
+    }
+};
+
+// The place of a text the full load reads among the summary row's texts, or kSummaryTextCount.
+// TextProperties() is a constant table, so reading it while this file's statics are made is safe.
+const std::array<CEPROPID, kSummaryTextCount> kSummaryIds = [] {
+    std::array<CEPROPID, kSummaryTextCount> ids{};
+    for (std::size_t i = 0; i < kSummaryTextCount; ++i) ids[i] = TextProperties()[i].id;
+    return ids;
+}();
+
+std::size_t SummaryIndexOf(CEPROPID id) {
+    std::size_t i = 0;
+    while (i < kSummaryTextCount && kSummaryIds[i] != id) ++i;
+    return i;
 }
 
-std::optional<ContactDate> PresentDate(const ContactFields& fields, CEPROPID id) {
-    const DateProperty* property = FindDateProperty(id);
-    if (property == nullptr) return std::nullopt;
-    const auto& date = fields.*(property->field);
-    return date && IsValidContactDate(*date) ? date : std::nullopt;
-}
+struct SummarySource {
+    const ContactSummary& row;
 
-}  // namespace
+    const std::u16string* Text(CEPROPID id) const {
+        const std::size_t i = SummaryIndexOf(id);
+        return i < kSummaryTextCount && !row.texts[i].empty() ? &row.texts[i] : nullptr;
+    }
+    std::optional<ContactDate> Date(CEPROPID) const { return std::nullopt; }
+};
 
-HRESULT PackPropertyValues(const ContactFields& fields, CEOID oid, const CEPROPID* ids, WORD count,
-                           ULONG flags, CEPROPVAL** values, ULONG* bufferSize, HANDLE heap) {
+template <typename Source>
+HRESULT Pack(const Source& source, CEOID oid, const CEPROPID* ids, WORD count, ULONG flags,
+             CEPROPVAL** values, ULONG* bufferSize, HANDLE heap) {
+    // The texts of the first requests are looked up once, for the size and for the copy.
+    constexpr WORD kKeptTexts = 16;
+    const std::u16string* kept[kKeptTexts];
+    const auto textOf = [&](WORD i) { return i < kKeptTexts ? kept[i] : source.Text(ids[i]); };
     std::size_t needed = sizeof(CEPROPVAL) * count;
     for (WORD i = 0; i < count; ++i) {
-        if (const std::u16string* text = PresentText(fields, ids[i]))
-            needed += (text->size() + 1) * sizeof(WCHAR);
+        const std::u16string* text = source.Text(ids[i]);
+        if (i < kKeptTexts) kept[i] = text;
+        if (text != nullptr) needed += (text->size() + 1) * sizeof(WCHAR);
     }
     if (needed > std::numeric_limits<ULONG>::max()) return E_OUTOFMEMORY;
 
@@ -55,7 +89,7 @@ HRESULT PackPropertyValues(const ContactFields& fields, CEOID oid, const CEPROPI
         std::memset(&value, 0, sizeof value);
         value.propid = ids[i];
         value.wFlags = CEDB_PROPNOTFOUND;
-        if (const std::u16string* text = PresentText(fields, ids[i])) {
+        if (const std::u16string* text = textOf(i)) {
             std::memcpy(texts, text->data(), text->size() * sizeof(WCHAR));
             texts[text->size()] = 0;
             value.val.lpwstr = texts;
@@ -63,7 +97,7 @@ HRESULT PackPropertyValues(const ContactFields& fields, CEOID oid, const CEPROPI
             value.wLenData = static_cast<WORD>(std::min<std::size_t>(bytes, 0xFFFF));
             value.wFlags = 0;
             texts += text->size() + 1;
-        } else if (const auto date = PresentDate(fields, ids[i])) {
+        } else if (const auto date = source.Date(ids[i])) {
             value.val.filetime = FileTimeOfDate(*date);
             value.wFlags = 0;
         } else if (ids[i] == PIMPR_OID && oid != 0) {
@@ -72,6 +106,25 @@ HRESULT PackPropertyValues(const ContactFields& fields, CEOID oid, const CEPROPI
         }
     }
     return S_OK;
+}
+
+}  // namespace
+
+HRESULT PackPropertyValues(const ContactFields& fields, CEOID oid, const CEPROPID* ids, WORD count,
+                           ULONG flags, CEPROPVAL** values, ULONG* bufferSize, HANDLE heap) {
+    return Pack(FieldSource{fields}, oid, ids, count, flags, values, bufferSize, heap);
+}
+
+bool SummaryHolds(const CEPROPID* ids, WORD count) {
+    for (WORD i = 0; i < count; ++i) {
+        if (ids[i] != PIMPR_OID && SummaryIndexOf(ids[i]) == kSummaryTextCount) return false;
+    }
+    return true;
+}
+
+HRESULT PackSummaryValues(const ContactSummary& row, const CEPROPID* ids, WORD count, ULONG flags,
+                          CEPROPVAL** values, ULONG* bufferSize, HANDLE heap) {
+    return Pack(SummarySource{row}, row.oid, ids, count, flags, values, bufferSize, heap);
 }
 
 HRESULT ApplyPropertyValues(const CEPROPVAL* values, WORD count, ContactFields& fields) {

@@ -161,6 +161,59 @@ TEST_F(StoreTest, get_props_answers_in_request_order_in_one_block_of_the_heap) {
     EXPECT_EQ(none, nullptr);
 }
 
+// An item of the full load answers a request for the texts it read and its id from its row; any other
+// request reads the contact. Either way the answer is the one an item opened by id gives, and a block
+// large enough is filled in place.
+TEST_F(StoreTest, a_full_load_item_answers_get_props_as_an_opened_item_does) {
+    StoreConnection store;
+    ASSERT_EQ(store.logon, S_OK);
+    const CEOID oid = AddContact(store.app, u"Ann", u"ann@example.com");
+    ComRef<IItem> opened = OpenItem(store.app, oid);
+    CEPROPVAL mobile = {};
+    mobile.propid = PIMPR_MOBILE_TELEPHONE_NUMBER;
+    mobile.val.lpwstr = const_cast<WCHAR*>(u"+81 90 1234 5678");
+    ASSERT_EQ(opened->SetProps(0, 1, &mobile), S_OK);
+    ASSERT_EQ(opened->Save(), S_OK);
+
+    ComRef<IFolder> folder;
+    ASSERT_EQ(store.app->GetDefaultFolder(olFolderContacts, folder.Out()), S_OK);
+    ComRef<IPOutlookItemCollection> items;
+    ASSERT_EQ(folder->get_Items(items.Out()), S_OK);
+    ComRef<IDispatch> first;
+    ASSERT_EQ(items->Item(1, first.Out()), S_OK);
+    ComRef<IItem> loaded = Ask<IItem>(first.Get(), IID_IItem);
+
+    const auto answer = [](IItem* item, const std::vector<CEPROPID>& ids, CEPROPVAL*& block, ULONG& size) {
+        std::vector<std::pair<bool, std::u16string>> answers;
+        if (FAILED(item->GetProps(ids.data(), CEDB_ALLOWREALLOC, static_cast<WORD>(ids.size()), &block, &size,
+                                  GetProcessHeap()))) {
+            return answers;
+        }
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const bool found = (block[i].wFlags & CEDB_PROPNOTFOUND) == 0;
+            answers.emplace_back(found, !found ? u""
+                                        : ids[i] == PIMPR_OID
+                                            ? std::u16string(1, char16_t(block[i].val.ulVal))
+                                            : std::u16string(block[i].val.lpwstr));
+        }
+        return answers;
+    };
+    const std::vector<CEPROPID> requests[] = {
+        {PIMPR_EMAIL3_ADDRESS, PIMPR_OID, PIMPR_FIRST_NAME, PIMPR_LAST_NAME, PIMPR_EMAIL1_ADDRESS},
+        {PIMPR_FIRST_NAME, PIMPR_MOBILE_TELEPHONE_NUMBER, PIMPR_OID},
+    };
+    for (const std::vector<CEPROPID>& ids : requests) {
+        CEPROPVAL* block = nullptr;
+        ULONG size = 0;
+        const auto expected = answer(opened.Get(), ids, block, size);
+        ASSERT_EQ(expected.size(), ids.size());
+        CEPROPVAL* reused = block;
+        EXPECT_EQ(answer(loaded.Get(), ids, reused, size), expected);
+        EXPECT_EQ(reused, block);  // large enough: filled in place
+        EXPECT_TRUE(HeapFree(GetProcessHeap(), 0, reused));
+    }
+}
+
 TEST_F(StoreTest, set_props_refuses_unknown_and_read_only_ids_and_changes_nothing) {
     StoreConnection store;
     ASSERT_EQ(store.logon, S_OK);
