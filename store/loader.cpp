@@ -34,33 +34,27 @@ namespace {
 // The main list selects and shows the row given in the second parameter.
 constexpr WORD kSelectRowCommand = 49999;
 
-using TextGetter = HRESULT (IContact::*)(BSTR*);
-
-// The seven texts of the full load, in the order ContactPropertySet holds them.
-constexpr TextGetter kFullLoadGetters[] = {
-    &IContact::get_FirstName,     &IContact::get_LastName,      &IContact::get_CompanyName,
-    &IContact::get_Categories,    &IContact::get_Email1Address, &IContact::get_Email2Address,
-    &IContact::get_Email3Address,
-};
-
-// The properties read back after an edit: the seven texts, then the object id.
-constexpr CEPROPID kRereadProperties[] = {
+// The properties of a record, read in one request by the full load and after an edit: the seven texts
+// in the order ContactPropertySet holds them, then the object id.
+constexpr CEPROPID kRecordProperties[] = {
     PIMPR_FIRST_NAME,     PIMPR_LAST_NAME,      PIMPR_COMPANY_NAME,   PIMPR_CATEGORIES,
     PIMPR_EMAIL1_ADDRESS, PIMPR_EMAIL2_ADDRESS, PIMPR_EMAIL3_ADDRESS, PIMPR_OID,
 };
-constexpr WORD kRereadOidIndex = 7;
+constexpr WORD kRecordOidIndex = 7;
 
-void ReadContact(IContact* contact) {
-    OwnedBstr texts[std::size(kFullLoadGetters)];
-    for (std::size_t i = 0; i < std::size(kFullLoadGetters); ++i) {
-        // A value the store cannot give stays empty.
-        if (FAILED((contact->*kFullLoadGetters[i])(texts[i].Out()))) texts[i].Out();
-    }
-    long oid = 0;
-    if (FAILED(contact->get_Oid(&oid))) oid = 0;
-    const ContactPropertySet properties{texts[0].Text(), texts[1].Text(), texts[2].Text(), texts[3].Text(),
-                                        texts[4].Text(), texts[5].Text(), texts[6].Text()};
-    AppendContactRecord(static_cast<DWORD>(oid), properties);
+// Appends the record the values describe; without an id among them the record takes `oid`.
+bool AppendRecordOf(const PropertyValues& values, CEOID oid) {
+    const ContactPropertySet properties{values.Text(0), values.Text(1), values.Text(2), values.Text(3),
+                                        values.Text(4), values.Text(5), values.Text(6)};
+    const CEOID stored = values.Oid(kRecordOidIndex);
+    return AppendContactRecord(stored != 0 ? stored : oid, properties);
+}
+
+// `values` is the full load's one block, read again for each contact.
+void ReadContact(IItem* item, PropertyValues& values) {
+    // A value the store cannot give stays empty; all of them do when the request fails.
+    static_cast<void>(values.Read(item, kRecordProperties, static_cast<WORD>(std::size(kRecordProperties))));
+    AppendRecordOf(values, 0);
 }
 
 // Reads the contacts into the table: opens a full-load connection, sets StoreContactTotal to the store's
@@ -76,12 +70,13 @@ void ReadAllContacts() {
     int count = 0;
     if (FAILED(items->get_Count(&count))) return;
     StoreContactTotal.store(count, std::memory_order_relaxed);
+    PropertyValues values;
     for (int i = 1; i <= count && i <= static_cast<int>(ContactCapacity); ++i) {
         ComRef<IDispatch> item;
         if (FAILED(items->Item(i, item.Out())) || !item) continue;
-        ComRef<IContact> contact;
-        if (FAILED(item->QueryInterface(IID_IContact, contact.OutVoid())) || !contact) continue;
-        ReadContact(contact.Get());
+        ComRef<IItem> contact;
+        if (FAILED(item->QueryInterface(IID_IItem, contact.OutVoid())) || !contact) continue;
+        ReadContact(contact.Get(), values);
     }
 }
 
@@ -211,15 +206,12 @@ bool EditAndAppend(DWORD oid, std::optional<WaitCursor>& wait) {
     wait.emplace();
     if (FAILED(edited)) return false;
     PropertyValues values;
-    if (!values.Read(item.Get(), kRereadProperties, static_cast<WORD>(std::size(kRereadProperties)))) {
+    if (!values.Read(item.Get(), kRecordProperties, static_cast<WORD>(std::size(kRecordProperties)))) {
         return false;
     }
-    const ContactPropertySet properties{values.Text(0), values.Text(1), values.Text(2), values.Text(3),
-                                        values.Text(4), values.Text(5), values.Text(6)};
     // Without an id in the read-back the record keeps the one the item was opened with; for a new
     // contact that is its fresh id, never 0, so the record still reaches its contact.
-    const CEOID stored = values.Oid(kRereadOidIndex);
-    return AppendContactRecord(stored != 0 ? stored : opened, properties);
+    return AppendRecordOf(values, opened);
 }
 
 // The position of `record` in tab `tab`'s list, if it is there.
