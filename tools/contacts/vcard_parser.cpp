@@ -7,6 +7,7 @@
 #include "tools/contacts/vcard_parser.h"
 
 #include <array>
+#include <cstdint>
 #include <initializer_list>
 #include <map>
 #include <set>
@@ -22,11 +23,14 @@ using F = ContactFields;
 
 class CardBuilder {
 public:
-    CardBuilder(int line, ImportReport& report, const TextDecoding& decoding)
-        : line_(line), report_(report), decoding_(decoding) {}
+    // The card's fields are built in `fields`, which starts empty.
+    CardBuilder(int line, ImportReport& report, const TextDecoding& decoding, ContactFields& fields)
+        : line_(line), report_(report), decoding_(decoding), fields_(fields) {
+        fields_ = ContactFields{};
+    }
 
-    // The card's fields, or null (reported) when it holds nothing.
-    std::optional<ContactFields> Build(std::vector<ContentLine>& lines);
+    // False (reported) when the card holds nothing.
+    bool Build(std::vector<ContentLine>& lines);
 
 private:
     using Handler = bool (CardBuilder::*)(const ContentLine&, const std::u16string&);
@@ -133,7 +137,7 @@ private:
     int line_;
     ImportReport& report_;
     const TextDecoding& decoding_;
-    ContactFields fields_;
+    ContactFields& fields_;
     std::string_view breaks_;  // the current line's X-JVK-BREAKS
     bool version21_ = false;
     bool hasName_ = false;
@@ -212,7 +216,7 @@ struct TelephoneKind {
     const char* type;
     Field field;
 };
-const TelephoneKind kOwnFieldKinds[] = {
+constexpr TelephoneKind kOwnFieldKinds[] = {
     {"pager",                 &F::pager},
     {"car",                   &F::carPhone},
     {"x-radio",               &F::radioPhone},
@@ -226,8 +230,48 @@ const TelephoneKind kOwnFieldKinds[] = {
     {"x-main",                &F::companyMainPhone},
     {"main-number",           &F::companyMainPhone},
 };
-const char* const kVoiceKinds[] = {"voice", "pref", "msg", "text", "cell", "mobile", "iphone", "work",
-                                   "home", "fax"};
+constexpr const char* kVoiceKinds[] = {"voice", "pref", "msg", "text", "cell", "mobile", "iphone", "work",
+                                       "home", "fax"};
+
+// A number's kinds as one bit each, the kinds of kOwnFieldKinds first and then kVoiceKinds, so a line's
+// TYPE values are compared with the names once.
+using TelephoneKinds = std::uint32_t;
+constexpr std::size_t kOwnFieldKindCount = std::size(kOwnFieldKinds);
+static_assert(kOwnFieldKindCount + std::size(kVoiceKinds) <= 32);
+
+constexpr TelephoneKinds KindBit(std::string_view type) {
+    for (std::size_t i = 0; i < kOwnFieldKindCount; ++i) {
+        if (type == kOwnFieldKinds[i].type) return TelephoneKinds{1} << i;
+    }
+    for (std::size_t i = 0; i < std::size(kVoiceKinds); ++i) {
+        if (type == kVoiceKinds[i]) return TelephoneKinds{1} << (kOwnFieldKindCount + i);
+    }
+    return 0;
+}
+
+constexpr TelephoneKinds kFax = KindBit("fax"), kHome = KindBit("home"), kWork = KindBit("work"),
+                         kMobile = KindBit("cell") | KindBit("mobile") | KindBit("iphone");
+static_assert(kFax != 0 && kHome != 0 && kWork != 0 && kMobile != 0);
+
+// The kinds the line's TYPE values name; false when one names a kind that no field takes.
+bool KindsOf(const ContentLine& line, TelephoneKinds& kinds) {
+    kinds = 0;
+    for (const auto& p : line.parameters) {
+        if (p.name != "TYPE") continue;
+        for (const auto& value : p.values) {
+            TelephoneKinds bit = 0;
+            for (std::size_t i = 0; i < kOwnFieldKindCount && bit == 0; ++i) {
+                if (EqualNoCase(value, kOwnFieldKinds[i].type)) bit = TelephoneKinds{1} << i;
+            }
+            for (std::size_t i = 0; i < std::size(kVoiceKinds) && bit == 0; ++i) {
+                if (EqualNoCase(value, kVoiceKinds[i])) bit = TelephoneKinds{1} << (kOwnFieldKindCount + i);
+            }
+            if (bit == 0) return false;
+            kinds |= bit;
+        }
+    }
+    return true;
+}
 
 // Labels of grouped numbers, as address books of one maker write them.
 const TelephoneKind kTelephoneLabels[] = {
@@ -290,7 +334,7 @@ bool LooksLikeUri(std::u16string_view text) {
 
 }  // namespace
 
-std::optional<ContactFields> CardBuilder::Build(std::vector<ContentLine>& lines) {
+bool CardBuilder::Build(std::vector<ContentLine>& lines) {
     for (const auto& line : lines) {
         if (line.name == "VERSION") {
             version21_ = line.value == "2.1";
@@ -322,9 +366,9 @@ std::optional<ContactFields> CardBuilder::Build(std::vector<ContentLine>& lines)
     NameFromFormattedName();
     if (fields_ == ContactFields{}) {
         report_.Add(line_, "card skipped: it holds nothing");
-        return std::nullopt;
+        return false;
     }
-    return std::move(fields_);
+    return true;
 }
 
 void CardBuilder::Apply(const ContentLine& line) {
@@ -483,32 +527,25 @@ bool CardBuilder::OnTelephone(const ContentLine& line, const std::u16string& tex
             return true;
         }
     }
-    for (const auto& p : line.parameters) {
-        if (p.name != "TYPE") continue;
-        for (const auto& value : p.values) {
-            bool known = false;
-            for (const auto& kind : kOwnFieldKinds) known = known || EqualNoCase(value, kind.type);
-            for (const char* kind : kVoiceKinds) known = known || EqualNoCase(value, kind);
-            if (!known) return false;  // MODEM, ISDN, VIDEO, a vendor's kind: no field fits
-        }
-    }
-    if (line.HasType("fax")) {
-        if (line.HasType("home")) return PlaceSingle(&F::homeFax, number);
+    TelephoneKinds kinds = 0;
+    if (!KindsOf(line, kinds)) return false;  // MODEM, ISDN, VIDEO, a vendor's kind: no field fits
+    const auto has = [&](TelephoneKinds bits) { return (kinds & bits) != 0; };
+    if (has(kFax)) {
+        if (has(kHome)) return PlaceSingle(&F::homeFax, number);
         return Place({&F::businessFax, &F::homeFax}, number);
     }
-    for (const auto& kind : kOwnFieldKinds) {
-        if (line.HasType(kind.type)) return PlaceSingle(kind.field, number);
+    for (std::size_t i = 0; i < kOwnFieldKindCount; ++i) {
+        if (has(TelephoneKinds{1} << i)) return PlaceSingle(kOwnFieldKinds[i].field, number);
     }
     // Every field the kinds allow, in order: a taken mobile field gives way to home for CELL;HOME.
     const bool second = PreferredSlot(line) == 2;
     std::vector<Field> places;
-    if (line.HasType("cell") || line.HasType("mobile") || line.HasType("iphone"))
-        places.push_back(&F::mobilePhone);
-    if (line.HasType("work")) {
+    if (has(kMobile)) places.push_back(&F::mobilePhone);
+    if (has(kWork)) {
         places.push_back(second ? &F::business2Phone : &F::businessPhone);
         places.push_back(second ? &F::businessPhone : &F::business2Phone);
     }
-    if (line.HasType("home")) {
+    if (has(kHome)) {
         places.push_back(second ? &F::home2Phone : &F::homePhone);
         places.push_back(second ? &F::homePhone : &F::home2Phone);
     }
@@ -621,16 +658,14 @@ bool VCardReader::FinishCard(ParsedCard& card) {
         end.value = "VCARD";
         end.nested = true;
     }
-    CardBuilder builder(cardLine_, report_, decoding_);
-    auto fields = builder.Build(card_);
+    CardBuilder builder(cardLine_, report_, decoding_, card.fields);
+    const bool built = builder.Build(card_);
     card_.clear();
     inCard_ = false;
     implicit_ = false;
     depth_ = 0;
-    if (!fields) return false;
     card.line = cardLine_;
-    card.fields = std::move(*fields);
-    return true;
+    return built;
 }
 
 void VCardReader::BeginCard(int line, bool implicit) {
