@@ -17,7 +17,8 @@ constexpr UINT UncategorisedTab = 32;
 
 }  // namespace
 
-// The new list asks for the new row height when it is created.
+// The new list asks for the new row height when it is created. It is made to reach the menu bar, so it is
+// fitted again: with the input panel open it would otherwise run on under the panel.
 void SwitchListFormat(DWORD listFormat) {
     WaitCursor waiting;
     Settings.LIST_FORMAT = static_cast<INT>(listFormat);
@@ -25,6 +26,7 @@ void SwitchListFormat(DWORD listFormat) {
     UpdateListFormatChecks();
     if (IsWindow(ContactList)) DestroyWindow(ContactList);
     CreateContactList(MainWindow);
+    FitToInputPanel(MainWindow);
 }
 
 void SwitchTabMode(DWORD tabMode) {

@@ -52,17 +52,24 @@ TEST_F(JvkRun, each_screen_lays_out_the_main_window_the_menu_bar_the_list_and_it
     }
 }
 
+// The panel's button is between the soft keys; switching the row style makes a new list, which must end
+// at the panel too ("Browse Mode" and its "Simple" where the menus show them at 240x320).
 TEST_F(JvkRun, the_list_ends_at_the_input_panel_while_it_is_open) {
     const std::string opened = File("opened.txt");
+    const std::string switched = File("switched.txt");
     const std::string closed = File("closed.txt");
-    // The panel's button is between the soft keys.
-    Outcome run = RunScript("phone", "settle\ntap 120 307\nsettle\ndump " + opened +
-                                         "\ntap 120 307\nsettle\ndump " + closed + "\n");
+    const std::string simpleByStylus = "softkey 2\ntap 154 169\ntap 54 236\n";
+    Outcome run =
+        RunScript("phone", "settle\ntap 120 307\nsettle\ndump " + opened + "\n" + simpleByStylus +
+                               "settle\ndump " + switched + "\ntap 120 307\nsettle\ndump " + closed + "\n");
     ASSERT_EQ(run.exitCode, 0) << run.errors;
     const std::optional<Rect> panel = WindowRect(Read(opened), "InputPanel");
     ASSERT_TRUE(panel);
-    EXPECT_EQ(WindowRect(Read(opened), "JVK"), (Rect{0, 26, 240, panel->top}));
-    EXPECT_EQ(WindowRect(Read(opened), "SysListView32"), (Rect{0, 59, 240, panel->top}));
+    ASSERT_THAT(Lines(Registry("phone")), Contains("\"LIST_FORMAT\"=dword:00000000"));
+    for (const std::string& dump : {opened, switched}) {
+        EXPECT_EQ(WindowRect(Read(dump), "JVK"), (Rect{0, 26, 240, panel->top})) << dump;
+        EXPECT_EQ(WindowRect(Read(dump), "SysListView32"), (Rect{0, 59, 240, panel->top})) << dump;
+    }
     EXPECT_EQ(WindowRect(Read(closed), "JVK"), (Rect{0, 26, 240, 294}));
     EXPECT_EQ(WindowRect(Read(closed), "SysListView32"), (Rect{0, 59, 240, 294}));
 }
