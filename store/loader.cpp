@@ -20,6 +20,7 @@
 #include "platform/com/com_ref.h"
 #include "platform/controls/messagebox.h"
 #include "platform/window/window.h"
+#include "res/ids.h"
 #include "settings/settings.h"
 #include "store/contact_tables.h"
 #include "store/outlook_access.h"
@@ -30,9 +31,6 @@ std::atomic<DWORD> LoadComplete{0};
 std::atomic<INT> StoreContactTotal{0};
 
 namespace {
-
-// The main list selects and shows the row given in the second parameter.
-constexpr WORD kSelectRowCommand = 49999;
 
 // The properties of a record, read in one request by the full load and after an edit: the seven texts
 // in the order ContactPropertySet holds them, then the object id.
@@ -300,7 +298,6 @@ void AddOrRereadContact(DWORD oid) {
     RepaintTabStrip();
     ReloadList();
     if (found && IsWindow(ContactList)) {
-        SendMessageW(ContactList, WM_COMMAND, MAKEWPARAM(kSelectRowCommand, 0),
-                     static_cast<LPARAM>(position));
+        SendMessageW(ContactList, WM_COMMAND, MAKEWPARAM(CmdSelectRow, 0), static_cast<LPARAM>(position));
     }
 }

@@ -14,6 +14,7 @@
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/test_images.h"
 #include "platform/window/window.h"
+#include "res/ids.h"
 #include "settings/settings.h"
 #include "store/outlook_access.h"
 #include "store/pictures.h"
@@ -228,7 +229,7 @@ TEST_F(LoaderTest, category_setting_filters_or_is_cleared_and_saved_alone) {
 
 // A window standing in for the main list: it keeps the row the select-and-show command names.
 LRESULT ListStandIn(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
-    if (message == WM_COMMAND && LOWORD(wParam) == 49999) {
+    if (message == WM_COMMAND && LOWORD(wParam) == CmdSelectRow) {
         SetWindowLongPtrW(window, GWL_USERDATA, lParam + 1);
         return 0;
     }
