@@ -1,6 +1,7 @@
 // Focus, activation (the foreground window), capture and enabling.
 #include <algorithm>
 
+#include "platform/window/painting_state.h"
 #include "platform/window/remote_windows.h"
 #include "platform/window/window_state.h"
 

@@ -2,6 +2,7 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/window/painting_state.h"
 #include "platform/window/remote_windows.h"
 #include "platform/window/screen.h"
 #include "platform/window/window_state.h"

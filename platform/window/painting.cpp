@@ -1,8 +1,10 @@
 // Update regions, WM_PAINT and device contexts onto the screen, clipped to what of a window is visible.
 #include <atomic>
+#include <cstring>
 #include <unordered_map>
 
 #include "platform/gdi/gdi.h"
+#include "platform/window/painting_state.h"
 #include "platform/window/screen.h"
 #include "platform/window/window_overview.h"
 #include "platform/window/window_state.h"
@@ -40,7 +42,53 @@ HDC MakeDC(POINT origin, const Region& screenClip) {
     return gdi::CreateSurfaceDC(Screen(), origin, screenClip.Rects());
 }
 
+void InvalidateTreeLocked(Window& window, const Region& screenArea) {
+    if (!(window.style & WS_VISIBLE)) return;
+    Region client = VisibleRegionLocked(window, true);
+    client.IntersectWith(screenArea);
+    if (!client.IsEmpty()) {
+        POINT origin = ClientOriginLocked(window);
+        client.Offset(-origin.x, -origin.y);
+        window.update.Add(client);
+        window.eraseUpdate = true;
+        WakeThreadLocked(window.threadId);
+    }
+    RECT insets = NonClientInsetsLocked(window);
+    if (insets.left || insets.top || insets.right || insets.bottom) {
+        Region frame = VisibleRegionLocked(window, false);
+        frame.Subtract(ClientRectOnScreenLocked(window));
+        frame.IntersectWith(screenArea);
+        if (!frame.IsEmpty()) {
+            window.frameDirty = true;
+            WakeThreadLocked(window.threadId);
+        }
+    }
+    for (Window* child : window.children) InvalidateTreeLocked(*child, screenArea);
+}
+
+void ClearToBlack(gdi::Surface& screen, const RECT& area) {
+    const int bytesPerPixel = screen.BitsPerPixel() / 8;
+    for (int y = area.top; y < area.bottom; ++y) {
+        std::memset(screen.Row(y) + area.left * bytesPerPixel, 0,
+                    static_cast<std::size_t>(area.right - area.left) * bytesPerPixel);
+    }
+    screen.ForgetTextUnder(area);
+}
+
 }  // namespace
+
+void InvalidateScreenAreaLocked(const Region& screenArea) {
+    State& s = S();
+    for (Window* top : s.desktop->children) InvalidateTreeLocked(*top, screenArea);
+    // Nothing draws the desktop itself: what no window covers is black.
+    auto screen = Screen();
+    Region bare(RECT{0, 0, screen->Width(), screen->Height()});
+    for (Window* top : s.desktop->children) {
+        if (top->style & WS_VISIBLE) bare.Subtract(WindowRectOnScreenLocked(*top));
+    }
+    bare.IntersectWith(screenArea);
+    for (const RECT& r : bare.Rects()) ClearToBlack(*screen, r);
+}
 
 bool TakePaintLocked(ThreadQueue& queue, const MessageFilter& filter, MSG* message) {
     if (!filter.Matches(WM_PAINT)) return false;

@@ -2,7 +2,8 @@
 //
 // Internal to platform/window. One mutex guards all of it; it is never held while a window procedure runs,
 // so procedures may call back into the window manager freely. Functions named ...Locked expect the caller
-// to hold the lock. Start reading at State; windows.cpp, messages.cpp and painting.cpp build on it.
+// to hold the lock. Start reading at State; windows.cpp, messages.cpp and painting.cpp build on it, and
+// painting_state.h adds what painting keeps.
 #pragma once
 
 #include <condition_variable>
@@ -167,20 +168,12 @@ Region VisibleRegionLocked(const Window& window, bool clientOnly);
 Region ScreenAreaLocked(const Window& window);
 Region ClipToAncestorsLocked(const Window& window, Region region);
 
-// Painting bookkeeping (lock held): everything now visible in `screenArea` needs painting (and erasing);
-// the desktop's own part is cleared at once.
-void InvalidateScreenAreaLocked(const Region& screenArea);
-
 // Calls the window procedure with the lock released; the lock is taken again before returning.
 LRESULT CallProcedureUnlocked(std::unique_lock<std::mutex>& lock, HWND window, UINT message, WPARAM wParam,
                               LPARAM lParam);
 
 // Notifications the shell chrome listens to (foreground, titles, visibility of top-level windows).
 void NotifyShellLocked();
-
-}  // namespace wm
-
-namespace wm {
 
 std::shared_ptr<WindowClass> FindClassLocked(LPCWSTR name);
 // Puts `window` into its parent's z-order: HWND_TOP, HWND_BOTTOM, HWND_TOPMOST, HWND_NOTOPMOST or after a
@@ -194,18 +187,10 @@ void ActivateNextUnlocked(HWND leaving);
 // Focus leaves a window that is going away (hidden, disabled or destroyed) and everything under it.
 void DropFocusFromUnlocked(HWND window);
 
-}  // namespace wm
-
-namespace wm {
-
 // Runs `call` on the thread that owns `window`, waiting for it as SendMessageW does; at once on the
 // owner's own thread. 0 when the window is not valid.
 LRESULT RunOnOwnerThread(HWND window, const std::function<LRESULT()>& call);
 bool IsOwnThreadWindow(HWND window);
-
-}  // namespace wm
-
-namespace wm {
 
 // Message filters as GetMessageW takes them.
 struct MessageFilter {

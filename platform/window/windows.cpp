@@ -4,6 +4,7 @@
 #include <algorithm>
 
 #include "platform/base/wide.h"
+#include "platform/window/painting_state.h"
 #include "platform/window/remote_windows.h"
 #include "platform/window/screen.h"
 #include "platform/window/window_state.h"
