@@ -69,7 +69,7 @@ HRESULT ContactItem::LoadLocked() {
     ContactFields fields;
     const HRESULT read = session_->database->ReadContact(oid_, fields);
     if (FAILED(read)) return read;
-    fields_ = std::move(fields);
+    Fields() = std::move(fields);
     loaded_ = true;
     return S_OK;
 }
@@ -98,7 +98,7 @@ HRESULT ContactItem::GetText(std::u16string ContactFields::*field, BSTR* value) 
         if (const HRESULT loaded = LoadLocked(); FAILED(loaded)) return loaded;
     }
     const std::u16string& text =
-        summary < kSummaryTextCount && !loaded_ ? summary_->texts[summary] : fields_.*field;
+        summary < kSummaryTextCount && !loaded_ ? summary_->texts[summary] : Fields().*field;
     *value = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     return *value != nullptr ? S_OK : E_OUTOFMEMORY;
 }
@@ -106,7 +106,7 @@ HRESULT ContactItem::GetText(std::u16string ContactFields::*field, BSTR* value) 
 HRESULT ContactItem::PutText(std::u16string ContactFields::*field, BSTR value) {
     std::lock_guard guard(session_->lock);
     if (const HRESULT loaded = LoadLocked(); FAILED(loaded)) return loaded;
-    fields_.*field = value != nullptr ? std::u16string(value, SysStringLen(value)) : std::u16string();
+    Fields().*field = value != nullptr ? std::u16string(value, SysStringLen(value)) : std::u16string();
     changed_ = true;
     return S_OK;
 }
@@ -120,7 +120,7 @@ HRESULT ContactItem::SaveLocked() {
     if (const HRESULT usable = UsableLocked(); FAILED(usable)) return usable;
     ContactDatabase& database = *session_->database;
     if (oid_ == 0) {
-        ContactFields fields = fields_;
+        ContactFields fields = Fields();
         if (pendingPicture_) fields.picture = *pendingPicture_;
         CEOID oid = 0;
         const HRESULT inserted = database.InsertContact(fields, oid);
@@ -134,7 +134,7 @@ HRESULT ContactItem::SaveLocked() {
         // Nothing to write; the answer still says whether the contact is there now.
         return database.FindContact(oid_, true);
     }
-    const HRESULT updated = database.UpdateContact(oid_, fields_, nullptr);
+    const HRESULT updated = database.UpdateContact(oid_, Fields(), nullptr);
     if (SUCCEEDED(updated)) changed_ = false;
     return updated;
 }
@@ -161,17 +161,17 @@ HRESULT ContactItem::GetProps(const CEPROPID* ids, ULONG flags, WORD count, CEPR
         return PackSummaryValues(*summary_, ids, count, flags, values, bufferSize, heap);
     }
     if (const HRESULT loaded = LoadLocked(); FAILED(loaded)) return loaded;
-    return PackPropertyValues(fields_, oid_, ids, count, flags, values, bufferSize, heap);
+    return PackPropertyValues(Fields(), oid_, ids, count, flags, values, bufferSize, heap);
 }
 
 HRESULT ContactItem::SetProps(ULONG, WORD count, CEPROPVAL* values) {
     if (values == nullptr && count > 0) return E_POINTER;
     std::lock_guard guard(session_->lock);
     if (const HRESULT loaded = LoadLocked(); FAILED(loaded)) return loaded;
-    ContactFields fields = fields_;
+    ContactFields fields = Fields();
     const HRESULT applied = ApplyPropertyValues(values, count, fields);
     if (FAILED(applied)) return applied;
-    fields_ = std::move(fields);
+    Fields() = std::move(fields);
     changed_ = true;
     return S_OK;
 }
@@ -183,7 +183,7 @@ HRESULT ContactItem::Edit(HWND parent) {
     {
         std::lock_guard guard(session_->lock);
         if (const HRESULT loaded = LoadLocked(); FAILED(loaded)) return loaded;
-        fields = fields_;
+        fields = Fields();
         if (const HRESULT picture = PictureLocked(fields.picture); FAILED(picture)) return picture;
     }
     const std::vector<BYTE> pictureBefore = fields.picture;
@@ -197,7 +197,7 @@ HRESULT ContactItem::Edit(HWND parent) {
     fields.picture.clear();
     const bool pictureChanged = picture != pictureBefore;
     if (oid_ == 0) {
-        fields_ = std::move(fields);
+        Fields() = std::move(fields);
         if (pictureChanged) pendingPicture_ = std::move(picture);
         changed_ = true;
         return SaveLocked();
@@ -205,7 +205,7 @@ HRESULT ContactItem::Edit(HWND parent) {
     const HRESULT updated =
         session_->database->UpdateContact(oid_, fields, pictureChanged ? &picture : nullptr);
     if (FAILED(updated)) return updated;
-    fields_ = std::move(fields);
+    Fields() = std::move(fields);
     changed_ = false;
     return S_OK;
 }
@@ -253,7 +253,7 @@ HRESULT ContactItem::AddCategory(LPCWSTR category) {
     if (!IsCategoryName(name)) return E_INVALIDARG;
     std::lock_guard guard(session_->lock);
     if (const HRESULT loaded = LoadLocked(); FAILED(loaded)) return loaded;
-    fields_.categories = WithCategory(fields_.categories, name);
+    Fields().categories = WithCategory(Fields().categories, name);
     changed_ = true;
     return S_OK;
 }
@@ -264,7 +264,7 @@ HRESULT ContactItem::RemoveCategory(LPCWSTR category) {
     if (!IsCategoryName(name)) return E_INVALIDARG;
     std::lock_guard guard(session_->lock);
     if (const HRESULT loaded = LoadLocked(); FAILED(loaded)) return loaded;
-    fields_.categories = WithoutCategory(fields_.categories, name);
+    Fields().categories = WithoutCategory(Fields().categories, name);
     changed_ = true;
     return S_OK;
 }

@@ -82,6 +82,11 @@ private:
     HRESULT SaveLocked();
     HRESULT GetText(std::u16string ContactFields::*field, BSTR* value);
     HRESULT PutText(std::u16string ContactFields::*field, BSTR value);
+    // Made when first needed: most items of the full load and of the picture pass never need them.
+    ContactFields& Fields() {
+        if (!fields_) fields_ = std::make_unique<ContactFields>();
+        return *fields_;
+    }
 
     ReferenceCount references_;
     SharedSession session_;
@@ -91,6 +96,6 @@ private:
     bool changed_ = false;
     SummaryRows summaryRows_;
     const ContactSummary* summary_ = nullptr;  // the full load's row, for its texts until loaded_
-    ContactFields fields_;
+    std::unique_ptr<ContactFields> fields_;
     std::optional<std::vector<BYTE>> pendingPicture_;  // committed to an unsaved item
 };
