@@ -11,6 +11,7 @@
 #include <initializer_list>
 #include <map>
 #include <set>
+#include <span>
 #include <unordered_map>
 
 #include "platform/base/wide.h"
@@ -60,11 +61,14 @@ private:
     }
     static bool Fits(std::size_t length) { return length <= kMaxImportedTextLength; }
     // Puts `text` into the first empty field of `slots`; false when they are full or it is too long.
-    bool Place(std::initializer_list<Field> slots, const std::u16string& text);
-    bool PlaceIn(const std::vector<Field>& slots, const std::u16string& text);
-    bool PlaceSingle(Field field, const std::u16string& text) { return Place({field}, text); }
+    // The text is taken, not copied: most values come as a temporary.
+    bool Place(std::initializer_list<Field> slots, std::u16string text) {
+        return PlaceIn(std::span<const Field>(slots.begin(), slots.size()), std::move(text));
+    }
+    bool PlaceIn(std::span<const Field> slots, std::u16string text);
+    bool PlaceSingle(Field field, std::u16string text) { return Place({field}, std::move(text)); }
     // Our own export names the slot of an e-mail or messaging address; other cards fill the first free.
-    bool PlaceBySlot(const ContentLine& line, const std::array<Field, 3>& slots, const std::u16string& text);
+    bool PlaceBySlot(const ContentLine& line, const std::array<Field, 3>& slots, std::u16string text);
     // Adds `text` after what the field holds; false when the whole would be too long.
     bool Append(Field field, const std::u16string& text, std::u16string_view separator);
     int PreferredSlot(const ContentLine& line) const;
@@ -130,7 +134,9 @@ private:
         return OnFirst(&F::account, Text(text));
     }
     // An empty value holds nothing; the first other one fills the field, later ones are kept as lines.
-    bool OnFirst(Field field, const std::u16string& text) { return text.empty() || PlaceSingle(field, text); }
+    bool OnFirst(Field field, std::u16string text) {
+        return text.empty() || PlaceSingle(field, std::move(text));
+    }
 
     void NameFromFormattedName();
 
@@ -396,27 +402,23 @@ void CardBuilder::Apply(const ContentLine& line) {
     if (!placed) Keep(line);
 }
 
-bool CardBuilder::PlaceIn(const std::vector<Field>& slots, const std::u16string& text) {
+bool CardBuilder::PlaceIn(std::span<const Field> slots, std::u16string text) {
     if (text.empty()) return true;
     if (!Fits(text.size())) return false;
     for (const Field field : slots) {
         if ((fields_.*field).empty()) {
-            fields_.*field = text;
+            fields_.*field = std::move(text);
             return true;
         }
     }
     return false;
 }
 
-bool CardBuilder::Place(std::initializer_list<Field> slots, const std::u16string& text) {
-    return PlaceIn(std::vector<Field>(slots), text);
-}
-
 bool CardBuilder::PlaceBySlot(const ContentLine& line, const std::array<Field, 3>& slots,
-                              const std::u16string& text) {
+                              std::u16string text) {
     if (const int slot = PreferredSlot(line); slot > 0 && (fields_.*slots[slot - 1]).empty())
-        return Place({slots[slot - 1]}, text);
-    return Place({slots[0], slots[1], slots[2]}, text);
+        return Place({slots[slot - 1]}, std::move(text));
+    return PlaceIn(slots, std::move(text));
 }
 
 bool CardBuilder::Append(Field field, const std::u16string& text, std::u16string_view separator) {
@@ -531,26 +533,29 @@ bool CardBuilder::OnTelephone(const ContentLine& line, const std::u16string& tex
     if (!KindsOf(line, kinds)) return false;  // MODEM, ISDN, VIDEO, a vendor's kind: no field fits
     const auto has = [&](TelephoneKinds bits) { return (kinds & bits) != 0; };
     if (has(kFax)) {
-        if (has(kHome)) return PlaceSingle(&F::homeFax, number);
-        return Place({&F::businessFax, &F::homeFax}, number);
+        if (has(kHome)) return PlaceSingle(&F::homeFax, std::move(number));
+        return Place({&F::businessFax, &F::homeFax}, std::move(number));
     }
     for (std::size_t i = 0; i < kOwnFieldKindCount; ++i) {
-        if (has(TelephoneKinds{1} << i)) return PlaceSingle(kOwnFieldKinds[i].field, number);
+        if (has(TelephoneKinds{1} << i)) return PlaceSingle(kOwnFieldKinds[i].field, std::move(number));
     }
     // Every field the kinds allow, in order: a taken mobile field gives way to home for CELL;HOME.
     const bool second = PreferredSlot(line) == 2;
-    std::vector<Field> places;
-    if (has(kMobile)) places.push_back(&F::mobilePhone);
+    Field places[5];
+    std::size_t count = 0;
+    if (has(kMobile)) places[count++] = &F::mobilePhone;
     if (has(kWork)) {
-        places.push_back(second ? &F::business2Phone : &F::businessPhone);
-        places.push_back(second ? &F::businessPhone : &F::business2Phone);
+        places[count++] = second ? &F::business2Phone : &F::businessPhone;
+        places[count++] = second ? &F::businessPhone : &F::business2Phone;
     }
     if (has(kHome)) {
-        places.push_back(second ? &F::home2Phone : &F::homePhone);
-        places.push_back(second ? &F::homePhone : &F::home2Phone);
+        places[count++] = second ? &F::home2Phone : &F::homePhone;
+        places[count++] = second ? &F::homePhone : &F::home2Phone;
     }
-    if (places.empty()) places = {&F::homePhone, &F::home2Phone, &F::businessPhone, &F::business2Phone};
-    return PlaceIn(places, number);
+    if (count == 0)
+        return Place({&F::homePhone, &F::home2Phone, &F::businessPhone, &F::business2Phone},
+                     std::move(number));
+    return PlaceIn(std::span<const Field>(places, count), std::move(number));
 }
 
 bool CardBuilder::OnAddress(const ContentLine& line, const std::u16string& text) {
@@ -573,9 +578,9 @@ bool CardBuilder::OnAddress(const ContentLine& line, const std::u16string& text)
         if (!address.empty()) address += u"\r\n";
         address += *piece;
     }
-    if (line.HasType("work")) return PlaceSingle(&F::businessAddress, address);
-    if (line.HasType("home")) return PlaceSingle(&F::homeAddress, address);
-    return PlaceSingle(&F::otherAddress, address);
+    if (line.HasType("work")) return PlaceSingle(&F::businessAddress, std::move(address));
+    if (line.HasType("home")) return PlaceSingle(&F::homeAddress, std::move(address));
+    return PlaceSingle(&F::otherAddress, std::move(address));
 }
 
 bool CardBuilder::OnDate(const std::u16string& text, std::optional<ContactDate> ContactFields::*field) {
