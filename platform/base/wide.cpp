@@ -3,6 +3,7 @@
 
 #include <cstdarg>
 #include <cstdint>
+#include <cstring>
 
 namespace {
 
@@ -317,6 +318,11 @@ std::u16string FromUtf8(std::string_view text, bool* malformed) {
     // Most texts are ASCII throughout: their leading run is widened in one pass, without a check per
     // character appended.
     std::size_t i = 0;
+    constexpr std::uint64_t kHighBits = 0x8080808080808080u;
+    for (std::uint64_t eight; i + sizeof eight <= text.size(); i += sizeof eight) {
+        std::memcpy(&eight, text.data() + i, sizeof eight);
+        if ((eight & kHighBits) != 0) break;
+    }
     while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
     std::u16string out(i, u'\0');
     char16_t* widened = out.data();
