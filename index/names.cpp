@@ -1,16 +1,22 @@
 // Display and sort names of contacts.
 #include "index/names.h"
 
+#include <cstring>
+
 #include "platform/base/wide.h"
 #include "settings/settings.h"
 #include "store/contact_tables.h"
 
 namespace {
 
-// Copies `source` to `destination + length` in one pass, stopping at `capacity` - 1 characters in all;
+// Copies `source` to `destination + length`, stopping at `capacity` - 1 characters in all;
 // the new length. The destination is terminated.
 std::size_t CopyAt(WCHAR* destination, std::size_t capacity, std::size_t length, const WCHAR* source) {
-    while (length + 1 < capacity && *source != 0) destination[length++] = *source++;
+    const std::size_t room = capacity - 1 - length;
+    std::size_t count = 0;
+    while (count < room && source[count] != 0) ++count;
+    std::memmove(destination + length, source, count * sizeof(WCHAR));  // a text may be cut in place
+    length += count;
     destination[length] = 0;
     return length;
 }
