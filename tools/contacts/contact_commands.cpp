@@ -8,11 +8,11 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
 #include <memory>
 
 #include "platform/base/codepage.h"
 #include "platform/base/device_folder.h"
+#include "platform/base/host.h"
 #include "platform/base/wide.h"
 #include "platform/store/contact_database.h"
 #include "tools/contacts/text_encoding.h"
@@ -208,6 +208,34 @@ int Import(const std::vector<std::string>& files, const ToolOptions& options, st
     return status;
 }
 
+// A new file at `path`. Whatever stands at that name is never opened: a link, a pipe or a folder is
+// refused, and a regular file (left by an export that was stopped, or a hard link to another) loses only
+// its name.
+UniqueFd CreateTemporaryFile(const std::string& path, std::string& why) {
+    constexpr int kAttempts = 3;  // another program may put something back at the name meanwhile
+    for (int attempt = 0; attempt < kAttempts; ++attempt) {
+        UniqueFd fd(
+            ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644));
+        if (fd.Valid()) return fd;
+        if (errno != EEXIST) {
+            why = ErrnoText(errno);
+            return {};
+        }
+        struct stat info;
+        if (::lstat(path.c_str(), &info) != 0) continue;  // gone meanwhile
+        if (!S_ISREG(info.st_mode)) {
+            why = S_ISLNK(info.st_mode) ? "a symbolic link stands at that name" : "not a regular file";
+            return {};
+        }
+        if (::unlink(path.c_str()) != 0 && errno != ENOENT) {
+            why = ErrnoText(errno);
+            return {};
+        }
+    }
+    why = "another program keeps making it";
+    return {};
+}
+
 int Export(const std::string& file, std::ostream& out, std::ostream& err) {
     auto database = OpenStore(err, true);
     if (database == nullptr) return 1;
@@ -239,19 +267,22 @@ int Export(const std::string& file, std::ostream& out, std::ostream& err) {
     }
     // Written beside the target and renamed over it, so a failed export never leaves half a file.
     const std::string temporary = file + ".tmp";
-    {
-        std::ofstream output(temporary, std::ios::binary | std::ios::trunc);
-        output << text;
-        output.flush();
-        if (!output) {
-            err << temporary << ": cannot be written\n";
-            std::remove(temporary.c_str());
-            return 1;
-        }
+    std::string why;
+    UniqueFd output = CreateTemporaryFile(temporary, why);
+    if (!output.Valid()) {
+        err << temporary << ": cannot be written: " << why << "\n";
+        return 1;
     }
+    if (!WriteAll(output.Get(), text) || ::fsync(output.Get()) != 0) {
+        err << temporary << ": cannot be written: " << ErrnoText(errno) << "\n";
+        output.Reset();
+        ::unlink(temporary.c_str());
+        return 1;
+    }
+    output.Reset();
     if (std::rename(temporary.c_str(), file.c_str()) != 0) {
-        err << file << ": cannot be written\n";
-        std::remove(temporary.c_str());
+        err << file << ": cannot be written: " << ErrnoText(errno) << "\n";
+        ::unlink(temporary.c_str());
         return 1;
     }
     out << file << ": exported " << oids.size() << (oids.size() == 1 ? " contact" : " contacts") << "\n";

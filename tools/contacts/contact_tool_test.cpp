@@ -257,4 +257,66 @@ TEST(ContactToolTest, a_store_that_refuses_writes_is_reported_once_with_its_reas
         EXPECT_EQ(ToUtf8(contacts[i].firstName), "Card " + std::to_string(i));
 }
 
+// The export's temporary file beside the target is always made new: a link or a pipe put at its name is
+// refused at once, leaving what it points at and the target as they were; a regular file there, or a
+// hard link to another file, loses only its name.
+TEST(ContactToolTest, an_export_never_writes_through_what_stands_at_its_temporary_name) {
+    ScratchDevice device;
+    const std::string cards = device.Folder() + "/cards.vcf";
+    std::ofstream(cards, std::ios::binary) << ManyCards(3);
+    ASSERT_EQ(RunTool({"--device", device.Folder(), "import", cards}), 0);
+    const std::string target = device.Folder() + "/backup.vcf";
+    const std::string temporary = target + ".tmp";
+    const std::string victim = device.Folder() + "/victim.txt";
+    struct Case {
+        const char* name;
+        void (*make)(const std::string& temporary, const std::string& victim);
+        int status;
+        const char* errors;  // words the error output holds, or "" for none
+    };
+    const Case cases[] = {
+        {"link",
+         [](const std::string& t, const std::string& v) { ASSERT_EQ(::symlink(v.c_str(), t.c_str()), 0); }, 1,
+         "backup.vcf.tmp: cannot be written: a symbolic link stands at that name"},
+        {"dangling link",
+         [](const std::string& t, const std::string& v) {
+             ASSERT_EQ(::symlink((v + ".missing").c_str(), t.c_str()), 0);
+         },
+         1, "a symbolic link stands at that name"},
+        {"pipe", [](const std::string& t, const std::string&) { ASSERT_EQ(::mkfifo(t.c_str(), 0600), 0); }, 1,
+         "backup.vcf.tmp: cannot be written: not a regular file"},
+        {"folder", [](const std::string& t, const std::string&) { ASSERT_EQ(::mkdir(t.c_str(), 0700), 0); },
+         1, "not a regular file"},
+        {"hard link",
+         [](const std::string& t, const std::string& v) { ASSERT_EQ(::link(v.c_str(), t.c_str()), 0); }, 0,
+         ""},
+        {"stale file", [](const std::string& t, const std::string&) { std::ofstream(t) << "half an export"; },
+         0, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::ofstream(victim, std::ios::trunc) << "not to be touched";
+        std::ofstream(target, std::ios::trunc) << "the last backup";
+        c.make(temporary, victim);
+        std::string output, errors;
+        EXPECT_EQ(RunTool({"--device", device.Folder(), "export", target}, &output, &errors), c.status);
+        const auto read = [](const std::string& path) {
+            std::ifstream in(path, std::ios::binary);
+            return std::string((std::istreambuf_iterator<char>(in)), {});
+        };
+        EXPECT_EQ(read(victim), "not to be touched");
+        if (c.status == 0) {
+            EXPECT_EQ(errors, "");
+            EXPECT_NE(read(target).find("BEGIN:VCARD"), std::string::npos);
+            struct stat info;
+            EXPECT_NE(::lstat(temporary.c_str(), &info), 0);
+        } else {
+            EXPECT_NE(errors.find(c.errors), std::string::npos) << errors;
+            EXPECT_EQ(read(target), "the last backup");
+        }
+        ::unlink(temporary.c_str());
+        ::rmdir(temporary.c_str());
+    }
+}
+
 }  // namespace
