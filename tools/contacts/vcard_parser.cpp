@@ -54,6 +54,11 @@ private:
         report_.Add(line.line, line.name + " skipped: " + why);
         return true;
     }
+    // A value read in the fallback character set, so the user can import again with the right one.
+    void ReportFallback(const ContentLine& line) {
+        report_.Add(line.line, line.name + " is not UTF-8 and was read as " + decoding_.fallbackCharset +
+                                   "; if it reads wrong, import again with --charset NAME");
+    }
     // The current line's value with its escapes undone, whole or in components.
     std::u16string Text(std::u16string_view text) const { return Unescaped(text, breaks_); }
     std::vector<std::u16string> Parts(std::u16string_view text, std::u16string_view separators) const {
@@ -389,10 +394,7 @@ void CardBuilder::Apply(const ContentLine& line) {
             report_.Add(line.line, line.name + " kept as read: " + why);
             return Keep(line);
         }
-        if (byFallback) {
-            report_.Add(line.line, line.name + " is not UTF-8 and was read as " + decoding_.fallbackCharset +
-                                       "; if it reads wrong, import again with --charset NAME");
-        }
+        if (byFallback) ReportFallback(line);
         text = std::move(*decoded);
     }
     const std::string* breaks = line.Parameter(kBreaksParameter);
@@ -483,6 +485,7 @@ void CardBuilder::NameFromFormattedName() {
         if (!named && fields_.firstName.empty() && !name.empty() && Fits(name.size()) &&
             name != FormattedName(fields_)) {
             fields_.firstName = name;
+            if (byFallback) ReportFallback(*line);
             continue;
         }
         if (!name.empty() && name != FormattedName(fields_)) Keep(*line);

@@ -241,6 +241,8 @@ TEST(VCardParserTest, the_shapes_of_other_programs_exports_arrive_whole) {
         {"latin1_without_charset.vcf", 1, 0,
          fields([](ContactFields& f) { f.lastName = u"Ren\u99a5", f.firstName = u"Ana"; }),
          "read as Shift_JIS; if it reads wrong, import again with --charset"},
+        {"latin1_name_from_fn.vcf", 1, 0, fields([](ContactFields& f) { f.firstName = u"Ren\u99a5"; }),
+         "FN is not UTF-8 and was read as Shift_JIS"},
         {"unknown_properties.vcf", 1, 0, fields([](ContactFields& f) {
              f.lastName = u"Kaur", f.firstName = u"Mia";
              f.email1 = u"1@example.com", f.email2 = u"2@example.com", f.email3 = u"3@example.com";
