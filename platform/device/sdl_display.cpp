@@ -2,9 +2,11 @@
 
 #include <SDL.h>
 #include <dlfcn.h>
+#include <strings.h>
 
 #include <atomic>
 #include <chrono>
+#include <cstdlib>
 #include <cstring>
 #include <mutex>
 #include <optional>
@@ -32,6 +34,8 @@ constexpr const char* kSdlLibrary = "libSDL2-2.0.so.0";
 struct SdlCalls {
     decltype(&SDL_InitSubSystem) InitSubSystem = nullptr;
     decltype(&SDL_QuitSubSystem) QuitSubSystem = nullptr;
+    decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver = nullptr;
+    decltype(&SDL_GetError) GetError = nullptr;
     decltype(&SDL_CreateWindow) CreateWindow = nullptr;
     decltype(&SDL_CreateRenderer) CreateRenderer = nullptr;
     decltype(&SDL_CreateTexture) CreateTexture = nullptr;
@@ -64,7 +68,9 @@ bool LoadSdl() {
     if (sdlLibrary == nullptr) return false;
     const bool complete =
         Resolve(sdl.InitSubSystem, "SDL_InitSubSystem") && Resolve(sdl.QuitSubSystem, "SDL_QuitSubSystem") &&
-        Resolve(sdl.CreateWindow, "SDL_CreateWindow") && Resolve(sdl.CreateRenderer, "SDL_CreateRenderer") &&
+        Resolve(sdl.GetCurrentVideoDriver, "SDL_GetCurrentVideoDriver") &&
+        Resolve(sdl.GetError, "SDL_GetError") && Resolve(sdl.CreateWindow, "SDL_CreateWindow") &&
+        Resolve(sdl.CreateRenderer, "SDL_CreateRenderer") &&
         Resolve(sdl.CreateTexture, "SDL_CreateTexture") &&
         Resolve(sdl.StartTextInput, "SDL_StartTextInput") && Resolve(sdl.PollEvent, "SDL_PollEvent") &&
         Resolve(sdl.SetClipboardText, "SDL_SetClipboardText") &&
@@ -79,6 +85,45 @@ bool LoadSdl() {
         sdl = {};
     }
     return complete;
+}
+
+// Why the last start opened no window, in the user's words.
+std::string displayProblem;
+
+// SDL's drivers that open a window nobody sees: a device in one would run unseen.
+constexpr const char* kUnseenDrivers[] = {"offscreen", "dummy", "evdev"};
+
+bool Unseen(const char* driver) {
+    for (const char* unseen : kUnseenDrivers) {
+        if (strcasecmp(driver, unseen) == 0) return true;
+    }
+    return false;
+}
+
+const char* Variable(const char* name) {
+    const char* value = std::getenv(name);
+    return value != nullptr && value[0] != 0 ? value : nullptr;
+}
+
+// Asked before SDL: with no display named and no driver chosen, SDL falls back to one that shows nothing.
+std::string NamedDisplayProblem() {
+    const char* driver = Variable("SDL_VIDEODRIVER");
+    if (driver != nullptr && Unseen(driver))
+        return std::string("SDL_VIDEODRIVER=") + driver + " shows no window";
+    if (driver == nullptr && Variable("DISPLAY") == nullptr && Variable("WAYLAND_DISPLAY") == nullptr)
+        return "neither DISPLAY nor WAYLAND_DISPLAY names a display";
+    return {};
+}
+
+// SDL fell back to a driver that shows nothing: the named displays did not answer.
+std::string UnansweredDisplayProblem(const char* driver) {
+    std::string named;
+    for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY"}) {
+        if (const char* value = Variable(name))
+            named += (named.empty() ? "" : " or ") + std::string(name) + "=" + value;
+    }
+    if (named.empty()) return std::string("SDL's ") + driver + " driver shows no window";
+    return "no display answers at " + named;
 }
 
 std::thread displayThread;
@@ -165,6 +210,7 @@ void DisplayLoop(int zoom, int width, int height) {
     SDL_Texture* texture = renderer ? sdl.CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                         SDL_TEXTUREACCESS_STREAMING, width, height)
                                     : nullptr;
+    if (texture == nullptr) displayProblem = std::string("SDL cannot open its window: ") + sdl.GetError();
     if (window) WatchHostDisplay(window, displayLost);
     displayOpened = texture != nullptr;
     if (texture) sdl.StartTextInput();
@@ -234,8 +280,21 @@ void DisplayLoop(int zoom, int width, int height) {
 }  // namespace
 
 bool StartSdlDisplay(int zoom) {
-    if (!LoadSdl()) return false;
-    if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) return false;
+    displayProblem = NamedDisplayProblem();
+    if (!displayProblem.empty()) return false;
+    if (!LoadSdl()) {
+        displayProblem = std::string(kSdlLibrary) + " cannot be loaded";
+        return false;
+    }
+    if (sdl.InitSubSystem(SDL_INIT_VIDEO) != 0) {
+        displayProblem = std::string("SDL opens no display: ") + sdl.GetError();
+        return false;
+    }
+    if (const char* driver = sdl.GetCurrentVideoDriver(); driver == nullptr || Unseen(driver)) {
+        displayProblem = UnansweredDisplayProblem(driver != nullptr ? driver : "chosen");
+        sdl.QuitSubSystem(SDL_INIT_VIDEO);
+        return false;
+    }
     stopDisplay = false;
     displayDone = false;
     displayLost = false;
@@ -252,6 +311,10 @@ bool StartSdlDisplay(int zoom) {
         return false;
     }
     return true;
+}
+
+std::string SdlDisplayProblem() {
+    return displayProblem;
 }
 
 void SetSdlClipboardText(const std::string& utf8) {

@@ -10,8 +10,11 @@
 
 #include <string>
 
-// Opens the window (integer zoom 1..8); false when SDL has no display.
+// Opens the window (integer zoom 1..8); false when SDL has no display, or only one that shows nothing
+// (the offscreen and dummy drivers, a fallback when no display is named or answers).
 bool StartSdlDisplay(int zoom);
+// Why the last StartSdlDisplay opened no window ("neither DISPLAY nor WAYLAND_DISPLAY names a display").
+std::string SdlDisplayProblem();
 // Closes it; called on the program's thread, which keeps answering the display until it has stopped.
 void StopSdlDisplay();
 // Puts UTF-8 text on the host's clipboard; the display thread does it on its next round. Ignored while no
