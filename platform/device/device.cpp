@@ -166,7 +166,9 @@ int RunDevice(int argc, char** argv, DeviceProgram program) {
     if (!options.headless) {
         display = StartSdlDisplay(options.zoom);
         if (!display) {
-            Complain("no display for the device window (use --headless)");
+            Complain("no display for the device window: " + SdlDisplayProblem());
+            Complain("without a window the device runs a script: " + programName +
+                     " --headless --script FILE");
             StopWindowSharing();
             DestroyShellChrome();
             return 2;
