@@ -212,6 +212,8 @@ HRESULT ContactDatabase::OpenFor(const std::string& path, std::unique_ptr<Contac
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     struct stat info;
     const bool exists = ::stat(path.c_str(), &info) == 0;
+    // Every connection opens without SQLite's own mutex: one thread at a time uses it, behind the lock of
+    // the logon that holds it (store_session.h), or the only thread of a tool.
     // Write-ahead logging keeps files beside the database, so reading it needs the folder writable too.
     // Reading never makes a store: without a file it is empty.
     if (::access(folder.c_str(), W_OK) != 0 || (exists && ::access(path.c_str(), W_OK) != 0) ||
@@ -223,7 +225,7 @@ HRESULT ContactDatabase::OpenFor(const std::string& path, std::unique_ptr<Contac
                                               : SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
     sqlite3* db = nullptr;
     const int opened =
-        sqlite3_open_v2(path.c_str(), &db, access | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX, nullptr);
+        sqlite3_open_v2(path.c_str(), &db, access | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<ContactDatabase> opening(new ContactDatabase(db));
     if (opened != SQLITE_OK) return Fail(why, DescribeStoreFailure(db, opened));
     opening->readOnly_ = intent == Intent::Read;
@@ -270,7 +272,7 @@ HRESULT ContactDatabase::OpenOnFullDisk(const std::string& path, const std::stri
                                         std::unique_ptr<ContactDatabase>& database, std::string* why) {
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(
-        path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX, nullptr);
+        path.c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX, nullptr);
     std::unique_ptr<ContactDatabase> opening(new ContactDatabase(db));
     if (opened != SQLITE_OK) return Fail(why, DescribeStoreFailure(db, opened));
     sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
@@ -294,8 +296,8 @@ HRESULT ContactDatabase::OpenReadOnly(const std::string& path, std::unique_ptr<C
     // its lock files would go beside it). Without a file the store is empty.
     const std::string name = exists ? "file:" + UriPath(path) + "?immutable=1" : std::string(":memory:");
     const int flags =
-        exists ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_FULLMUTEX
-               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_FULLMUTEX;
+        exists ? SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_NOFOLLOW | SQLITE_OPEN_NOMUTEX
+               : SQLITE_OPEN_READWRITE | SQLITE_OPEN_MEMORY | SQLITE_OPEN_NOMUTEX;
     sqlite3* db = nullptr;
     const int opened = sqlite3_open_v2(name.c_str(), &db, flags, nullptr);
     std::unique_ptr<ContactDatabase> opening(new ContactDatabase(db));
