@@ -1,10 +1,13 @@
 // 4100 generated cards, with and without 5 KB photos: the reader alone, a whole import into a fresh
 // store (what `jvk-contacts import` does) and an export of that store, and the whole processes
-// `jvk-contacts import` and, beside it, abook's `--convert` of the same cards. Items are cards.
+// `jvk-contacts import` and, beside it, abook's `--convert` of the same cards. Items are cards; the
+// whole processes also give their peak resident memory.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <fstream>
 #include <memory>
@@ -106,8 +109,9 @@ void DecodePicture(benchmark::State& state) {
 }
 BENCHMARK(DecodePicture);
 
-// Runs a program to its end with its output thrown away; its exit status.
-int RunProgram(const std::vector<std::string>& arguments) {
+// Runs a program to its end with its output thrown away; its exit status. `peakKilobytes`, when given,
+// grows to the largest resident size the program reached.
+int RunProgram(const std::vector<std::string>& arguments, long* peakKilobytes = nullptr) {
     const pid_t child = ::fork();
     if (child == 0) {
         std::vector<char*> argv;
@@ -119,7 +123,9 @@ int RunProgram(const std::vector<std::string>& arguments) {
         ::_exit(127);
     }
     int status = 0;
-    if (child < 0 || ::waitpid(child, &status, 0) != child) return -1;
+    struct rusage usage {};
+    if (child < 0 || ::wait4(child, &status, 0, &usage) != child) return -1;
+    if (peakKilobytes != nullptr) *peakKilobytes = std::max(*peakKilobytes, usage.ru_maxrss);
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
@@ -127,15 +133,17 @@ void ImportProcess(benchmark::State& state) {
     ScratchDevice device;
     const std::string file = device.Folder() + "/cards.vcf";
     std::ofstream(file, std::ios::binary) << Cards(state.range(0) != 0);
+    long peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         const std::string folder = device.Folder() + "/device";
         RunProgram({"rm", "-rf", folder});
         state.ResumeTiming();
-        if (RunProgram({JVK_CONTACTS_PROGRAM, "--device", folder, "import", file}) != 0)
+        if (RunProgram({JVK_CONTACTS_PROGRAM, "--device", folder, "import", file}, &peak) != 0)
             state.SkipWithError("jvk-contacts failed");
     }
     state.SetItemsProcessed(state.iterations() * kCards);
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
 }
 BENCHMARK(ImportProcess)->Arg(0)->Arg(1)->ArgName("photos")->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -144,15 +152,18 @@ void AbookConvertProcess(benchmark::State& state) {
     const std::string file = device.Folder() + "/cards.vcf";
     std::ofstream(file, std::ios::binary) << Cards(state.range(0) != 0);
     const std::string out = device.Folder() + "/abook";
+    long peak = 0;
     for (auto _ : state) {
         state.PauseTiming();
         std::remove(out.c_str());  // abook does not write over a file
         state.ResumeTiming();
         if (RunProgram({"abook", "--convert", "--informat", "vcard", "--infile", file, "--outformat", "abook",
-                        "--outfile", out}) != 0)
+                        "--outfile", out},
+                       &peak) != 0)
             state.SkipWithError("abook is not installed or failed (scripts/packages.txt lists it)");
     }
     state.SetItemsProcessed(state.iterations() * kCards);
+    state.counters["peak_MB"] = static_cast<double>(peak) / 1024.0;
 }
 BENCHMARK(AbookConvertProcess)
     ->Arg(0)
