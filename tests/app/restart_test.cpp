@@ -82,6 +82,9 @@ TEST_F(JvkRun, a_second_jvk_in_a_window_brings_the_first_forward_and_ends) {
     ASSERT_TRUE(client.Connected());
     Import("phone", 3);
     const std::vector<std::string> start = {Program("app/jvk"), "--device", Device("phone").string()};
+    // SDL's X and D-Bus libraries leave allocations behind at exit; under a leak checker they would
+    // change the exit code of the process that ends.
+    ::setenv("LSAN_OPTIONS", "detect_leaks=0", 1);
     xtest::HostProcess first(server.Name(), start);
     ASSERT_TRUE(xtest::WaitUntil([&] { return client.FindWindow("Jvk") != 0; }));
     const fs::path run = Device("phone") / "run";
@@ -92,7 +95,7 @@ TEST_F(JvkRun, a_second_jvk_in_a_window_brings_the_first_forward_and_ends) {
     EXPECT_TRUE(xtest::WaitUntil([&] { return second.ExitCode() >= 0; })) << "the second Jvk stayed";
     EXPECT_EQ(second.ExitCode(), 0);
     EXPECT_EQ(first.ExitCode(), -1);
-    EXPECT_EQ(ExitEvents(Device("phone")), 1);
+    EXPECT_EQ(Read(Device("phone") / "events.jsonl"), "{\"event\":\"exit\",\"code\":0}\n");  // the second's
 }
 
 }  // namespace
