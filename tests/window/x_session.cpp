@@ -9,8 +9,8 @@
 #include <unistd.h>
 
 #include <cstdlib>
-#include <cstring>
 #include <thread>
+#include <utility>
 
 extern char** environ;
 
@@ -18,17 +18,20 @@ namespace xtest {
 
 namespace {
 
-// Starts `arguments` with `extra` added to the environment; its output goes to standard error.
-pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& extra,
+// Starts `arguments` with the environment changed by `changes` ("NAME=VALUE" sets, a lone "NAME" removes);
+// later changes of a name win.
+pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::string>& changes,
             posix_spawn_file_actions_t* actions) {
-    std::vector<std::string> environment = extra;
-    for (char** variable = environ; *variable; ++variable) {
-        bool replaced = false;
-        for (const std::string& added : extra) {
-            const std::string name = added.substr(0, added.find('=') + 1);
-            replaced = replaced || std::strncmp(*variable, name.c_str(), name.size()) == 0;
-        }
-        if (!replaced) environment.emplace_back(*variable);
+    std::vector<std::string> environment(
+        environ, environ + [] {
+            std::size_t count = 0;
+            while (environ[count]) ++count;
+            return count;
+        }());
+    for (const std::string& change : changes) {
+        const std::string prefix = change.substr(0, change.find('=')) + "=";
+        std::erase_if(environment, [&](const std::string& variable) { return variable.starts_with(prefix); });
+        if (change.find('=') != std::string::npos) environment.push_back(change);
     }
     std::vector<char*> argv, envp;
     for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
@@ -81,13 +84,29 @@ XServer::XServer(int width, int height) {
 }
 
 XServer::~XServer() {
+    Stop();
+}
+
+void XServer::Stop() {
     if (pid_ > 0) ::kill(pid_, SIGTERM);
     int status = 0;
     if (pid_ > 0) ::waitpid(pid_, &status, 0);
+    pid_ = -1;
 }
 
-HostProcess::HostProcess(const std::string& display, std::vector<std::string> arguments) {
-    pid_ = Spawn(arguments, {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"}, nullptr);
+HostProcess::HostProcess(const std::string& display, std::vector<std::string> arguments)
+    : HostProcess(display, std::move(arguments), {}, {}) {}
+
+HostProcess::HostProcess(const std::string& display, std::vector<std::string> arguments,
+                         const std::vector<std::string>& environment, const std::string& errors) {
+    std::vector<std::string> changes = {"DISPLAY=" + display, "SDL_VIDEODRIVER=x11"};
+    changes.insert(changes.end(), environment.begin(), environment.end());
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    if (!errors.empty())
+        posix_spawn_file_actions_addopen(&actions, 2, errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    pid_ = Spawn(arguments, changes, &actions);
+    posix_spawn_file_actions_destroy(&actions);
 }
 
 HostProcess::~HostProcess() {

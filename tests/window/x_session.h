@@ -26,6 +26,8 @@ public:
     XServer& operator=(const XServer&) = delete;
 
     bool Running() const { return !name_.empty(); }
+    // Ends the server now: its clients lose their connection, as when the host's X server goes away.
+    void Stop();
     const std::string& Name() const { return name_; }  // ":N"
     std::string Problem() const { return problem_; }
 
@@ -39,6 +41,10 @@ private:
 class HostProcess {
 public:
     HostProcess(const std::string& display, std::vector<std::string> arguments);
+    // With `environment` changed after DISPLAY is set ("NAME=VALUE" sets, a lone "NAME" removes) and
+    // standard error written to the file `errors`.
+    HostProcess(const std::string& display, std::vector<std::string> arguments,
+                const std::vector<std::string>& environment, const std::string& errors);
     ~HostProcess();
     HostProcess(const HostProcess&) = delete;
     HostProcess& operator=(const HostProcess&) = delete;
