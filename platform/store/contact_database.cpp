@@ -489,6 +489,10 @@ HRESULT ContactDatabase::InsertContacts(const std::vector<ContactFields>& contac
     return transaction.Commit() ? S_OK : Failure();
 }
 
+void ContactDatabase::PreferLongWrites() {
+    if (!readOnly_) sqlite3_wal_autocheckpoint(db_, kBulkLogPages);
+}
+
 HRESULT ContactDatabase::InsertInTransaction(const ContactFields& fields, CEOID& oid) {
     sqlite3_int64 rowid;
     {

@@ -27,6 +27,7 @@
 // file is brought up to it when opened for writing, and read as it is otherwise.
 inline constexpr int kContactStoreSchemaVersion = 2;
 inline constexpr CEOID kLargestOid = 0x7FFFFFFF;
+inline constexpr int kBulkLogPages = 16384;  // 64 MB of 4 KB pages
 
 // What the full load reads of a contact: the first kSummaryTextCount text properties and the object id.
 struct ContactSummary {
@@ -74,6 +75,10 @@ public:
     HRESULT InsertContact(const ContactFields& fields, CEOID& oid);
     // Adds the contacts in one transaction, all or none: on failure none is stored.
     HRESULT InsertContacts(const std::vector<ContactFields>& contacts);
+    // For a long run of writes (an import): the log is copied into the store once it holds
+    // kBulkLogPages pages instead of SQLite's thousand, so megabytes of pictures cost a few disk syncs
+    // rather than one pair every 4 MB. What is committed is as safe as before.
+    void PreferLongWrites();
     // Replaces the texts and dates, and the picture too when `picture` is given, in one transaction.
     HRESULT UpdateContact(CEOID oid, const ContactFields& fields, const std::vector<BYTE>* picture);
     HRESULT DeleteContact(CEOID oid);

@@ -200,6 +200,7 @@ int Import(const std::vector<std::string>& files, const ToolOptions& options, st
            std::ostream& err) {
     auto database = OpenStore(err);
     if (database == nullptr) return 1;
+    database->PreferLongWrites();
     int status = 0;
     for (const auto& file : files) {
         FileImport import(file, *database, options, err);
