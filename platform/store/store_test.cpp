@@ -26,6 +26,16 @@ ComRef<IItem> OpenItem(IPOutlookApp2* app, CEOID oid) {
     return item;
 }
 
+// The full load's collection of the store, empty when it cannot be had.
+ComRef<IPOutlookItemCollection> FullLoadItems(IPOutlookApp2* app) {
+    ComRef<IFolder> folder;
+    ComRef<IPOutlookItemCollection> items;
+    if (FAILED(app->GetDefaultFolder(olFolderContacts, folder.Out())) ||
+        FAILED(folder->get_Items(items.Out())))
+        items.Reset();
+    return items;
+}
+
 std::vector<BYTE> ReadPicture(IItem* item) {
     ComRef<IStream> stream;
     if (FAILED(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ, stream.Out()))) return {};
@@ -57,10 +67,8 @@ TEST_F(StoreTest, full_load_reads_contacts_in_ascending_oid_with_their_texts) {
     const CEOID d = AddContact(store.app, u"Dee");
     EXPECT_EQ(FullLoadOids(store.app), (std::vector<CEOID>{a, c, d}));
 
-    ComRef<IFolder> folder;
-    ASSERT_EQ(store.app->GetDefaultFolder(olFolderContacts, folder.Out()), S_OK);
-    ComRef<IPOutlookItemCollection> items;
-    ASSERT_EQ(folder->get_Items(items.Out()), S_OK);
+    const ComRef<IPOutlookItemCollection> items = FullLoadItems(store.app);
+    ASSERT_NE(items.Get(), nullptr);
     ComRef<IDispatch> first;
     ASSERT_EQ(items->Item(1, first.Out()), S_OK);
     ComRef<IContact> contact = Ask<IContact>(first.Get(), IID_IContact);
@@ -175,10 +183,8 @@ TEST_F(StoreTest, a_full_load_item_answers_get_props_as_an_opened_item_does) {
     ASSERT_EQ(opened->SetProps(0, 1, &mobile), S_OK);
     ASSERT_EQ(opened->Save(), S_OK);
 
-    ComRef<IFolder> folder;
-    ASSERT_EQ(store.app->GetDefaultFolder(olFolderContacts, folder.Out()), S_OK);
-    ComRef<IPOutlookItemCollection> items;
-    ASSERT_EQ(folder->get_Items(items.Out()), S_OK);
+    const ComRef<IPOutlookItemCollection> items = FullLoadItems(store.app);
+    ASSERT_NE(items.Get(), nullptr);
     ComRef<IDispatch> first;
     ASSERT_EQ(items->Item(1, first.Out()), S_OK);
     ComRef<IItem> loaded = Ask<IItem>(first.Get(), IID_IItem);
