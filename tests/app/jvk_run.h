@@ -126,6 +126,19 @@ inline int DarkPixels(const fs::path& path, const Rect& area) {
     return dark;
 }
 
+// The smallest rectangle inside `area` holding every pixel that is not white; empty when there is none.
+inline Rect InkBounds(const fs::path& path, const Rect& area) {
+    const Snapshot image = ReadSnapshot(path);
+    Rect ink{area.right, area.bottom, area.left, area.top};
+    for (int y = std::max(area.top, 0); y < std::min(area.bottom, image.height); ++y)
+        for (int x = std::max(area.left, 0); x < std::min(area.right, image.width); ++x) {
+            if (image.pixels[static_cast<std::size_t>(y) * image.width + x] == 0xFFFFFF) continue;
+            ink = Rect{std::min(ink.left, x), std::min(ink.top, y), std::max(ink.right, x + 1),
+                       std::max(ink.bottom, y + 1)};
+        }
+    return ink;
+}
+
 // `count` contacts "Aoi A000" ... in the letter tab "ABC", each with a mobile number.
 inline std::string Cards(int count) {
     std::string text;

@@ -37,6 +37,15 @@ TEST_F(JvkRun, each_screen_lays_out_the_main_window_the_menu_bar_the_list_and_it
             EXPECT_EQ(WindowRect(shown, "JVK"), (Rect{0, top, c.width, barTop})) << device;
             EXPECT_EQ(WindowRect(shown, "MenuBar"), (Rect{0, barTop, c.width, c.height})) << device;
             EXPECT_EQ(WindowRect(shown, "SysListView32"), (Rect{0, listTop, c.width, barTop})) << device;
+            // A row without a picture shows the placeholder icon of the scale, 32 or 64 pixels square (its
+            // drawing may leave the outermost pixel clear).
+            if (picture) {
+                const Rect icon = InkBounds(snapshot, Rect{0, listTop, 40 * c.scale, listTop + 40 * c.scale});
+                for (int side : {icon.right - icon.left, icon.bottom - icon.top}) {
+                    EXPECT_GE(side, 30 * c.scale) << device;
+                    EXPECT_LE(side, 32 * c.scale) << device;
+                }
+            }
             // Pixels: the list begins right below the strip, the bar right below the list.
             const int x = c.width - 3;
             EXPECT_NE(PixelOf(snapshot, x, listTop - 1), White) << device;
