@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cstdio>
@@ -121,6 +122,22 @@ void Restart(char** argv) {
     Complain(std::string("cannot start the program again: ") + std::strerror(errno));
 }
 
+// Another device process may be asking this one to show or bring forward a window just now: its request
+// runs on this thread, so this thread keeps answering until the sharing has stopped.
+void StopWindowSharingAnswering() {
+    std::atomic<bool> stopped{false};
+    std::thread stopper([&] {
+        StopWindowSharing();
+        stopped = true;
+    });
+    MSG message;
+    while (!stopped) {
+        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    stopper.join();
+}
+
 void PrintUsage(const char* program, const std::string& problem) {
     Complain(problem);
     std::fputs(DeviceUsage(program).c_str(), stderr);
@@ -169,7 +186,7 @@ int RunDevice(int argc, char** argv, DeviceProgram program) {
             Complain("no display for the device window: " + SdlDisplayProblem());
             Complain("without a window the device runs a script: " + programName +
                      " --headless --script FILE");
-            StopWindowSharing();
+            StopWindowSharingAnswering();
             DestroyShellChrome();
             return 2;
         }
@@ -199,7 +216,7 @@ int RunDevice(int argc, char** argv, DeviceProgram program) {
         scriptThread.join();
     }
     StopSdlDisplay();
-    StopWindowSharing();
+    StopWindowSharingAnswering();
     DestroyShellChrome();
     if (restartRequested && !device::PoweringOff()) Restart(argv);
     if (!options.scriptPath.empty()) return scriptResult != 0 ? scriptResult : result;
