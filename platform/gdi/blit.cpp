@@ -2,6 +2,8 @@
 // and composing ARGB pixels over a context. Transfers carry the source's text runs to the destination.
 #include <algorithm>
 #include <cstring>
+#include <utility>
+#include <vector>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
@@ -59,23 +61,35 @@ std::vector<RECT> Pieces(DeviceContext& dc, const RECT& area) {
     return pieces;
 }
 
-// Takes away the text under the pieces, then lays down the source runs under `sourceArea`, moved by
-// (dx, dy) and cut to the pieces; a run keeps its whole text however much of it arrives, and arrives only
-// where it was visible in the source.
+RECT Moved(const RECT& r, int dx, int dy) {
+    return RECT{r.left + dx, r.top + dy, r.right + dx, r.bottom + dy};
+}
+
+// `boxes` under `sourceArea`, moved by (dx, dy) and cut to the pieces, added to `out`.
+void CarryBoxes(const std::vector<RECT>& boxes, const RECT& sourceArea, int dx, int dy,
+                const std::vector<RECT>& pieces, std::vector<RECT>& out) {
+    for (const RECT& box : boxes) {
+        const RECT inside = Intersection(box, sourceArea);
+        if (IsEmptyRect(inside)) continue;
+        for (const RECT& piece : ClipTo(pieces, Moved(inside, dx, dy))) out.push_back(piece);
+    }
+}
+
+// Takes away the text whose glyph bodies lie under the pieces, then lays down the source runs under
+// `sourceArea`, moved by (dx, dy) and cut to the pieces. A run keeps its whole text however much of its
+// glyphs arrives; one no glyph body of which arrives only widens the same run already there.
 void CarryTextRuns(const std::vector<TextRun>& sourceRuns, const RECT& sourceArea, int dx, int dy,
                    Surface& destination, const std::vector<RECT>& pieces) {
     for (const RECT& piece : pieces) destination.ForgetTextUnder(piece);
     for (const TextRun& run : sourceRuns) {
-        if (!Overlaps(run.rect, sourceArea)) continue;
-        const std::vector<RECT> visible = run.pieces.empty() ? std::vector<RECT>{run.rect} : run.pieces;
-        std::vector<RECT> arrived;
-        for (const RECT& from : visible) {
-            const RECT inside = Intersection(from, sourceArea);
-            if (IsEmptyRect(inside)) continue;
-            const RECT moved{inside.left + dx, inside.top + dy, inside.right + dx, inside.bottom + dy};
-            for (const RECT& piece : ClipTo(pieces, moved)) arrived.push_back(piece);
-        }
-        destination.AddTextRun(run.text, arrived);
+        if (!Overlaps(run.rect, sourceArea) && !Overlaps(run.inkBounds, sourceArea)) continue;
+        TextRun arrived{run.text, RECT{0, 0, 0, 0}, POINT{run.origin.x + dx, run.origin.y + dy}};
+        std::vector<RECT> cell;
+        CarryBoxes({run.rect}, sourceArea, dx, dy, pieces, cell);
+        for (const RECT& piece : cell) arrived.rect = Union(arrived.rect, piece);
+        CarryBoxes(run.ink.empty() ? std::vector<RECT>{run.rect} : run.ink, sourceArea, dx, dy, pieces,
+                   arrived.ink);
+        destination.AddTextRun(std::move(arrived));
     }
 }
 
@@ -156,8 +170,8 @@ BOOL BitBlt(HDC destinationHandle, int x, int y, int width, int height, HDC sour
     for (const RECT& piece : pieces) {
         CopyPixels(read, piece.left - dx, piece.top - dy, *to, piece, *SourceOp(rop));
     }
-    const std::vector<TextRun> runs = read.TextRuns();
-    CarryTextRuns(runs, sourceArea, dx, dy, *to, pieces);
+    // `read` is never the destination: a transfer within one surface reads the snapshot.
+    CarryTextRuns(read.TextRuns(), sourceArea, dx, dy, *to, pieces);
     return TRUE;
 }
 

@@ -1,6 +1,7 @@
 // DrawTextW: text laid out in a rectangle, in lines, aligned and clipped as its flags ask.
 #include <algorithm>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/base/wide.h"
@@ -165,8 +166,9 @@ int DrawTextW(HDC handle, LPCWSTR text, int length, RECT* rect, UINT format) {
                 surface->ForgetTextUnder(piece);
             }
         }
-        RecordTextRun(*surface, lines[i], cell, clip);
-        RenderTextLine(*surface, *face, at.x, at.y, lines[i], advances[i], clip, dc->state.textColour);
+        std::vector<RECT> ink;
+        RenderTextLine(*surface, *face, at.x, at.y, lines[i], advances[i], clip, dc->state.textColour, ink);
+        RecordTextRun(*surface, lines[i], cell, clip, std::move(ink));
     }
     // With the text moved down, the answer is how far below the rectangle's top the text ends.
     return (top - rect->top) + textHeight;

@@ -179,4 +179,11 @@ bool Overlaps(const RECT& a, const RECT& b) {
     return !IsEmptyRect(Intersection(a, b));
 }
 
+RECT Union(const RECT& a, const RECT& b) {
+    if (IsEmptyRect(a)) return b;
+    if (IsEmptyRect(b)) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
+
 }  // namespace gdi

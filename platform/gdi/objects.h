@@ -100,5 +100,6 @@ BOOL BlendArgbLocked(DeviceContext& dc, int x, int y, const std::uint32_t* pixel
 bool IsEmptyRect(const RECT& r);
 RECT Intersection(const RECT& a, const RECT& b);  // all zero when they do not meet
 bool Overlaps(const RECT& a, const RECT& b);
+RECT Union(const RECT& a, const RECT& b);  // the bounds of both; an empty one adds nothing
 
 }  // namespace gdi

@@ -39,35 +39,31 @@ void Surface::SetPixelAt(int x, int y, COLORREF colour) {
 }
 
 bool TextRun::LiesUnder(const RECT& area) const {
-    if (!Overlaps(rect, area)) return false;
-    return pieces.empty() || std::any_of(pieces.begin(), pieces.end(),
-                                         [&](const RECT& piece) { return Overlaps(piece, area); });
+    if (!Overlaps(inkBounds, area)) return false;
+    return ink.empty() ||
+           std::any_of(ink.begin(), ink.end(), [&](const RECT& box) { return Overlaps(box, area); });
 }
 
-// A run any visible part of which is covered goes entirely: what is left of it is no longer readable text.
-// What the clip hid of it was never drawn, so drawing there leaves it alone.
+// A run any of whose glyph bodies is covered goes entirely: what is left of it is no longer readable text.
+// Its cell beside the glyphs is blank, and what the clip hid of it was never drawn: drawing there leaves it.
 void Surface::ForgetTextUnder(const RECT& area) {
     if (runs_.empty() || IsEmptyRect(area)) return;
     std::erase_if(runs_, [&](const TextRun& run) { return run.LiesUnder(area); });
 }
 
-void Surface::AddTextRun(std::u16string text, const std::vector<RECT>& pieces) {
-    TextRun run{std::move(text), RECT{0, 0, 0, 0}};
-    for (const RECT& piece : pieces) {
-        if (IsEmptyRect(piece)) continue;
-        run.rect = run.pieces.empty()
-                       ? piece
-                       : RECT{std::min(run.rect.left, piece.left), std::min(run.rect.top, piece.top),
-                              std::max(run.rect.right, piece.right), std::max(run.rect.bottom, piece.bottom)};
-        run.pieces.push_back(piece);
+void Surface::AddTextRun(TextRun run) {
+    run.inkBounds = RECT{0, 0, 0, 0};
+    for (const RECT& box : run.ink) run.inkBounds = Union(run.inkBounds, box);
+    for (TextRun& same : runs_) {
+        if (same.origin.x != run.origin.x || same.origin.y != run.origin.y || same.text != run.text) continue;
+        same.rect = Union(same.rect, run.rect);
+        same.inkBounds = Union(same.inkBounds, run.inkBounds);
+        if (same.ink.empty()) same.ink.push_back(same.rect);
+        same.ink.insert(same.ink.end(), run.ink.begin(), run.ink.end());
+        return;
     }
-    if (run.pieces.empty()) return;
-    // One piece, or pieces that fill their bounds, need no list.
-    long long covered = 0;
-    for (const RECT& piece : run.pieces)
-        covered += static_cast<long long>(piece.right - piece.left) * (piece.bottom - piece.top);
-    if (covered == static_cast<long long>(run.rect.right - run.rect.left) * (run.rect.bottom - run.rect.top))
-        run.pieces.clear();
+    // A cell with none of its glyphs visible shows no text: a sliver of it is not the run.
+    if (run.ink.empty() || IsEmptyRect(run.rect)) return;
     runs_.push_back(std::move(run));
 }
 

@@ -1,8 +1,8 @@
 // The drawing surfaces behind device contexts, as the window manager and the imaging service see them.
 //
 // A surface is a rectangle of pixels of one depth (16 bits RGB565, 24 or 32 bits) and the list of text
-// runs drawn on it. The screen is a surface; so is every bitmap. Drawing that touches the pixels under a
-// text run takes the whole run away; block transfers carry runs along.
+// runs drawn on it. The screen is a surface; so is every bitmap. Drawing over the body of any of a run's
+// glyphs takes the whole run away; block transfers carry runs along.
 #pragma once
 
 #include <cstddef>
@@ -17,12 +17,16 @@ namespace gdi {
 
 struct TextRun {
     std::u16string text;
-    RECT rect;  // in surface pixels: the bounds of what is visible of the run
-    // When the clip cut the run into several visible pieces (all inside rect), those pieces: only drawing
-    // over them touches the run. Empty: the run is all of rect.
-    std::vector<RECT> pieces = {};
+    RECT rect;  // in surface pixels: the bounds of what is visible of the run's cell
+    // Where the cell's top-left corner lies, visible or not: a run of the same text there is the same run.
+    POINT origin = {rect.left, rect.top};
+    // The visible bodies of its glyphs (each glyph's box less its outer quarter, surface pixels): only
+    // drawing over these touches the run, so a line or fill that crosses the cell beside the glyphs, or
+    // grazes an edge stroke, leaves it. Empty: all of rect.
+    std::vector<RECT> ink = {};
+    RECT inkBounds = rect;
 
-    // Whether drawing over `area` (surface pixels) touches the run's visible pixels.
+    // Whether drawing over `area` (surface pixels) touches the body of one of the run's visible glyphs.
     bool LiesUnder(const RECT& area) const;
 };
 
@@ -50,11 +54,12 @@ public:
 
     std::vector<TextRun>& TextRuns() { return runs_; }
     const std::vector<TextRun>& TextRuns() const { return runs_; }
-    // Takes away every run any visible part of which lies under `area` (surface pixels).
+    // Takes away every run the body of a visible glyph of which lies under `area` (surface pixels).
     void ForgetTextUnder(const RECT& area);
-    // Records a run of `text` visible in `pieces` (surface pixels; empty ones are left out); nothing when
-    // none is left.
-    void AddTextRun(std::u16string text, const std::vector<RECT>& pieces);
+    // Records `run` (its inkBounds are worked out here). A run of the same text at the same origin takes it
+    // in, as when a transfer or a clipped repaint brings back the rest of a run; otherwise it is recorded
+    // only when some of its glyphs' bodies are visible.
+    void AddTextRun(TextRun run);
 
 private:
     std::ptrdiff_t RowOffset(int y) const { return firstRow_ + static_cast<std::ptrdiff_t>(y) * rowStep_; }

@@ -1,6 +1,7 @@
 // Text metrics, extents and single-line text output.
 #include <algorithm>
 #include <string_view>
+#include <utility>
 
 #include "platform/gdi/gdi.h"
 #include "platform/gdi/objects.h"
@@ -103,7 +104,8 @@ BOOL ExtTextOutW(HDC handle, int x, int y, UINT options, const RECT* rect, LPCWS
     if (dc->state.backMode == OPAQUE) {
         for (const RECT& piece : ClipTo(clip, cell)) FillBackground(*surface, piece, back);
     }
-    RecordTextRun(*surface, view, cell, clip);
-    RenderTextLine(*surface, *face, at.x, at.y, view, widths, clip, dc->state.textColour);
+    std::vector<RECT> ink;
+    RenderTextLine(*surface, *face, at.x, at.y, view, widths, clip, dc->state.textColour, ink);
+    RecordTextRun(*surface, view, cell, clip, std::move(ink));
     return TRUE;
 }

@@ -2,6 +2,7 @@
 #include "platform/gdi/text_render.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/gdi/objects.h"
 #include "platform/gdi/pixels.h"
@@ -28,12 +29,22 @@ char32_t CodePointAt(std::u16string_view text, std::size_t i, std::size_t& units
     return unit;
 }
 
-void ComposeGlyph(Surface& surface, const Glyph& glyph, int penX, int baseline, const RECT& clip,
+// The body of a glyph's ink: its box less a quarter of its width and height on every side. Drawing over
+// the body makes the letter another; over the outer quarter (an outline or the next label touching an edge
+// stroke) the letter still reads as itself.
+RECT BodyOf(const RECT& box) {
+    const LONG marginX = (box.right - box.left) / 4;
+    const LONG marginY = (box.bottom - box.top) / 4;
+    return RECT{box.left + marginX, box.top + marginY, box.right - marginX, box.bottom - marginY};
+}
+
+// Returns what is visible of the glyph's body, or of the glyph when none of its body is.
+RECT ComposeGlyph(Surface& surface, const Glyph& glyph, int penX, int baseline, const RECT& clip,
                   COLORREF colour) {
     const RECT box{penX + glyph.left, baseline - glyph.top, penX + glyph.left + glyph.width,
                    baseline - glyph.top + glyph.height};
     const RECT visible = Intersection(box, clip);
-    if (IsEmptyRect(visible)) return;
+    if (IsEmptyRect(visible)) return RECT{0, 0, 0, 0};
     const int bits = surface.BitsPerPixel();
     const int bytes = bits / 8;
     const unsigned red = GetRValue(colour), green = GetGValue(colour), blue = GetBValue(colour);
@@ -60,6 +71,9 @@ void ComposeGlyph(Surface& surface, const Glyph& glyph, int penX, int baseline, 
                 bits);
         }
     }
+    // A glyph the clip cuts to its edge still shows there: that edge is all there is to cover.
+    const RECT body = Intersection(BodyOf(box), visible);
+    return IsEmptyRect(body) ? visible : body;
 }
 
 }  // namespace
@@ -86,15 +100,19 @@ int Sum(const std::vector<int>& advances) {
 }
 
 void RenderTextLine(Surface& surface, FontFace& face, int x, int y, std::u16string_view text,
-                    const std::vector<int>& advances, const std::vector<RECT>& clip, COLORREF colour) {
+                    const std::vector<int>& advances, const std::vector<RECT>& clip, COLORREF colour,
+                    std::vector<RECT>& ink) {
     const int baseline = y + face.Metrics().ascent;
     for (const RECT& piece : clip) {
         int penX = x;
         for (std::size_t i = 0; i < text.size();) {
             std::size_t units = 1;
             const char32_t codePoint = CodePointAt(text, i, units);
-            if (codePoint >= 0x20)
-                ComposeGlyph(surface, face.GlyphOf(codePoint), penX, baseline, piece, colour);
+            if (codePoint >= 0x20) {
+                const RECT box =
+                    ComposeGlyph(surface, face.GlyphOf(codePoint), penX, baseline, piece, colour);
+                if (!IsEmptyRect(box)) ink.push_back(box);
+            }
             for (std::size_t k = 0; k < units && i + k < advances.size(); ++k) penX += advances[i + k];
             i += units;
         }
@@ -111,11 +129,13 @@ std::vector<RECT> ClipTo(const std::vector<RECT>& clip, const RECT& area) {
 }
 
 void RecordTextRun(Surface& surface, std::u16string_view text, const RECT& cell,
-                   const std::vector<RECT>& clip) {
-    const std::vector<RECT> pieces = ClipTo(clip, cell);
-    for (const RECT& piece : pieces) surface.ForgetTextUnder(piece);
-    const bool blank = std::all_of(text.begin(), text.end(), [](char16_t c) { return c <= u' '; });
-    if (!blank) surface.AddTextRun(std::u16string(text), pieces);
+                   const std::vector<RECT>& clip, std::vector<RECT> ink) {
+    TextRun run{std::u16string(text), RECT{0, 0, 0, 0}, POINT{cell.left, cell.top}};
+    for (const RECT& piece : ClipTo(clip, cell)) run.rect = Union(run.rect, piece);
+    // Text laid over the ink of earlier text leaves neither readable; beside it, both stay.
+    for (const RECT& box : ink) surface.ForgetTextUnder(box);
+    run.ink = std::move(ink);
+    surface.AddTextRun(std::move(run));
 }
 
 }  // namespace gdi

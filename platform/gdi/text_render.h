@@ -16,14 +16,17 @@ std::vector<int> UnitAdvances(FontFace& face, std::u16string_view text, int tabS
 int Sum(const std::vector<int>& advances);
 
 // Draws `text` with its cell's top-left corner at (x, y) in surface pixels, each glyph composed over the
-// surface by its coverage in `colour`, nothing outside `clip`.
+// surface by its coverage in `colour`, nothing outside `clip`; adds to `ink` the visible body of each
+// glyph (its box less its outer quarter).
 void RenderTextLine(Surface& surface, FontFace& face, int x, int y, std::u16string_view text,
-                    const std::vector<int>& advances, const std::vector<RECT>& clip, COLORREF colour);
+                    const std::vector<int>& advances, const std::vector<RECT>& clip, COLORREF colour,
+                    std::vector<RECT>& ink);
 
-// Replaces whatever text lay under `cell` (within `clip`) with a run of `text` visible where the cell meets
-// the clip; nothing is recorded when none of the cell is visible or the text is blank.
+// Records a run of `text` drawn in `cell` (surface pixels) within `clip`, with its glyphs' visible bodies
+// `ink` as RenderTextLine gave them, after taking away the runs whose glyph bodies these cover. Nothing is
+// recorded when no body is visible.
 void RecordTextRun(Surface& surface, std::u16string_view text, const RECT& cell,
-                   const std::vector<RECT>& clip);
+                   const std::vector<RECT>& clip, std::vector<RECT> ink);
 
 // `clip` cut to `area`.
 std::vector<RECT> ClipTo(const std::vector<RECT>& clip, const RECT& area);

@@ -317,16 +317,18 @@ TEST_F(TextRuns, FillsTakeAwayCoveredRunsOnly) {
     RECT elsewhere{0, 0, 100, 20};
     FillRect(screenDc_, &elsewhere, brush);
     EXPECT_EQ(screen_->TextRuns().size(), 1u);
-    RECT corner{0, 20, 6, 24};
-    FillRect(screenDc_, &corner, brush);
+    // Over the first letter's middle; the screen context's origin is 10 pixels down.
+    const RECT run = screen_->TextRuns().at(0).rect;
+    RECT firstLetter{run.left, (run.top + run.bottom) / 2 - 12, run.left + 6, (run.top + run.bottom) / 2 - 8};
+    FillRect(screenDc_, &firstLetter, brush);
     EXPECT_TRUE(screen_->TextRuns().empty());
 }
 
 TEST_F(TextRuns, LinesOverTextTakeItAway) {
     BitBlt(screenDc_, 0, 20, 100, 20, row_.Dc(), 0, 0, SRCCOPY);
     const RECT run = screen_->TextRuns().at(0).rect;
-    MoveToEx(screenDc_, 0, run.top - 10 + 1, nullptr);
-    LineTo(screenDc_, 100, run.top - 10 + 1);
+    MoveToEx(screenDc_, 0, (run.top + run.bottom) / 2 - 10, nullptr);
+    LineTo(screenDc_, 100, (run.top + run.bottom) / 2 - 10);
     EXPECT_TRUE(screen_->TextRuns().empty());
 }
 
