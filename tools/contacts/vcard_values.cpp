@@ -49,16 +49,25 @@ namespace {
 
 // Walks a value undoing its escapes: `add(piece, plainSpace)` for each piece of text, `separate()` at each
 // unescaped separator. A line break is written "\r\n" unless `breaks` names its kind; a raw CR with the
-// LF or "\n" right after it is one line break.
+// LF or "\n" right after it is one line break. Runs of characters that need nothing done come as one
+// piece; an unescaped space always comes alone, as a plain space.
 template <typename Add, typename Separate>
 void WalkValue(std::u16string_view text, std::u16string_view separators, std::string_view breaks, Add add,
                Separate separate) {
     std::size_t nextBreak = 0;
     bool afterRawCr = false;
+    std::size_t run = 0;  // where the run of characters not yet added starts
     for (std::size_t i = 0; i < text.size(); ++i) {
         char16_t c = text[i];
+        if (c != u'\\' && c != u'\r' && c != u'\n' && c != u' ' &&
+            separators.find(c) == std::u16string_view::npos) {
+            afterRawCr = false;
+            continue;
+        }
+        if (i > run) add(text.substr(run, i - run), false);
         const bool escaped = c == u'\\' && i + 1 < text.size();
         if (escaped) c = text[++i];
+        run = i + 1;
         const bool wasAfterRawCr = afterRawCr;
         afterRawCr = false;
         if (escaped && (c == u'n' || c == u'N')) {
@@ -76,6 +85,7 @@ void WalkValue(std::u16string_view text, std::u16string_view separators, std::st
             add(std::u16string_view(&text[i], 1), !escaped && c == u' ');
         }
     }
+    if (text.size() > run) add(text.substr(run), false);
 }
 
 }  // namespace
