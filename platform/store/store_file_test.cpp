@@ -81,8 +81,8 @@ TEST(StoreFileTest, a_damaged_or_foreign_file_fails_logon_and_stays_byte_for_byt
             StoreConnection store;
             ASSERT_EQ(store.created, S_OK);
             EXPECT_TRUE(FAILED(store.logon));
-            IFolder* folder = nullptr;
-            EXPECT_EQ(store.app->GetDefaultFolder(olFolderContacts, &folder), STORE_E_NOTLOGGEDON);
+            ComRef<IFolder> folder;
+            EXPECT_EQ(store.app->GetDefaultFolder(olFolderContacts, folder.Out()), STORE_E_NOTLOGGEDON);
         }
         EXPECT_TRUE(ReadBytes(path) == before);
     }
