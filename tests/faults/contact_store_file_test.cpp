@@ -83,9 +83,9 @@ TEST(ContactStoreFile, a_cut_or_foreign_file_fails_logon_and_keeps_its_bytes) {
                 const std::vector<CEOID> oids = FullLoadOids(store.app);
                 ASSERT_EQ(oids.size(), 60u) << "a cut store lost contacts without failing";
             } else {
-                IFolder* folder = nullptr;
-                EXPECT_TRUE(FAILED(store.app->GetDefaultFolder(olFolderContacts, &folder)));
-                EXPECT_EQ(folder, nullptr);
+                ComRef<IFolder> folder;
+                EXPECT_TRUE(FAILED(store.app->GetDefaultFolder(olFolderContacts, folder.Out())));
+                EXPECT_EQ(folder.Get(), nullptr);
             }
         }
         EXPECT_TRUE(FileBytes(path) == c.bytes) << "the file was changed";
@@ -130,8 +130,8 @@ TEST(ContactStoreFile, a_lock_held_by_another_process_fails_logon_after_the_busy
         StoreConnection store;
         ASSERT_EQ(store.created, S_OK);
         EXPECT_EQ(store.logon, STORE_E_LOCKED);  // not taken for a damaged store
-        IFolder* folder = nullptr;
-        EXPECT_TRUE(FAILED(store.app->GetDefaultFolder(olFolderContacts, &folder)));
+        ComRef<IFolder> folder;
+        EXPECT_TRUE(FAILED(store.app->GetDefaultFolder(olFolderContacts, folder.Out())));
     }
     EXPECT_TRUE(holder.KillAfter(0, 0));
     EXPECT_TRUE(FileBytes(path) == sound) << "the file was changed";
