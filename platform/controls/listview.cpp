@@ -57,7 +57,21 @@ LRESULT OnCreate(HWND window, ListViewState& state) {
     return 0;
 }
 
+// The action key on a selected row is offered as the stylus going down at its centre: the parent recognises
+// a press, or a press and hold of the key, as it does the stylus's.
+LRESULT OnActionKey(HWND window, const ListViewState& state) {
+    const int row = state.rows.Selected();
+    if (row < 0) return 0;
+    const RECT rect = ListRowRect(window, state, row);
+    NMSTYLUSDOWN down{};
+    down.iItem = row;
+    down.ptAction = POINT{(rect.left + rect.right) / 2, (rect.top + rect.bottom) / 2};
+    Notify(window, down.hdr, NM_STYLUSDOWN);
+    return 0;
+}
+
 LRESULT OnKeyDown(HWND window, ListViewState& state, WPARAM key) {
+    if (key == VK_ACTION) return OnActionKey(window, state);
     if (key == VK_RETURN) {
         NMHDR header{};
         Notify(window, header, NM_RETURN);

@@ -10,9 +10,10 @@
 // scroll bar's thumb does, and a tap on the bar above or below the thumb moves by a page.
 //
 // Keys: Up, Down, Home, End, Page Up and Page Down move the selection and the focus together. Return sends
-// NM_RETURN. Characters go to type-to-find: the list holds no texts, so it asks its parent with
-// LVN_ODFINDITEMW for the row that starts with what was typed; a program that wants the characters for
-// itself subclasses the list and keeps them from it.
+// NM_RETURN. The action key on a selected row sends NM_STYLUSDOWN at the row's centre, so that a press or a
+// press and hold of it is recognised as the stylus's would be. Characters go to type-to-find: the list holds
+// no texts, so it asks its parent with LVN_ODFINDITEMW for the row that starts with what was typed; a program
+// that wants the characters for itself subclasses the list and keeps them from it.
 #pragma once
 
 #include "platform/base/types.h"

@@ -1,5 +1,5 @@
-// Tap-and-hold recognition with its own modal loop on the device clock, and the ring of dots the phone
-// shows while the stylus is held.
+// Tap-and-hold recognition, of the stylus or of the action key, with its own modal loop on the device clock,
+// and the ring of dots the phone shows while it is held.
 #include "platform/shell/gesture.h"
 
 #include <cmath>
@@ -71,6 +71,8 @@ DWORD SHRecognizeGesture(SHRGINFO* info) {
     // as the client, and the ring then stands where it was told while a steady hand still holds.
     POINT anchor = down;
     GetCursorPos(&anchor);
+    // Called for the action key rather than the stylus, the hold is of the key: lifting it releases.
+    const bool byActionKey = GetKeyState(VK_ACTION) < 0;
     const DWORD start = GetTickCount();
     const DWORD holdTime = TapAndHoldTime();
     const int slop = kTapAndHoldSlop * Scale();
@@ -94,9 +96,12 @@ DWORD SHRecognizeGesture(SHRGINFO* info) {
                         }
                         return true;
                     case WM_MOUSEMOVE:
-                        if (std::abs(message->pt.x - anchor.x) > slop ||
-                            std::abs(message->pt.y - anchor.y) > slop)
+                        if (!byActionKey && (std::abs(message->pt.x - anchor.x) > slop ||
+                                             std::abs(message->pt.y - anchor.y) > slop))
                             outcome = Outcome::Moved;
+                        return false;
+                    case WM_KEYUP:
+                        if (byActionKey && message->wParam == VK_ACTION) outcome = Outcome::Released;
                         return false;
                     case WM_LBUTTONUP:
                     case WM_LBUTTONDOWN: outcome = Outcome::Released; return false;

@@ -70,6 +70,34 @@ TEST_F(GestureTest, holding_still_for_the_hold_time_is_the_context_menu_gesture_
     EXPECT_EQ(Around(), before) << "and goes afterwards";
 }
 
+TEST_F(GestureTest, the_action_key_held_is_recognised_as_the_stylus_is_and_moves_do_not_count) {
+    struct Case {
+        DWORD heldFor;
+        DWORD answer;
+    } const cases[] = {
+        // held for             answer
+        {kTapAndHoldTime - 10, 0},
+        {kTapAndHoldTime, GN_CONTEXTMENU},
+    };
+    for (const Case& c : cases) {
+        SetFocus(owner_);
+        PostDeviceKeyEvent(VK_ACTION, false);
+        Pump();
+        SHRGINFO info{kSHRGINFOSize, owner_, kDown, SHRG_RETURNCMD};
+        ScreenToClient(owner_, &info.ptDown);
+        DWORD answer = 12345;
+        std::vector<std::function<void()>> steps{
+            [] { PostDeviceStylus(kDown.x + 40, kDown.y + 40, StylusAction::Move); },
+            [&] { Advance(c.heldFor); }};
+        const bool liftedInside = c.answer == 0;  // a recognised hold ends the call before the key is lifted
+        if (liftedInside) steps.push_back([] { PostDeviceKeyEvent(VK_ACTION, true); });
+        Drive([&] { answer = SHRecognizeGesture(&info); }, std::move(steps));
+        if (!liftedInside) PostDeviceKeyEvent(VK_ACTION, true);
+        Pump();
+        EXPECT_EQ(answer, c.answer) << "held for " << c.heldFor;
+    }
+}
+
 TEST_F(GestureTest, the_ring_leaves_what_was_painted_beneath_it_meanwhile) {
     HBRUSH red = CreateSolidBrush(RGB(255, 0, 0));
     WNDCLASSW patchClass{};

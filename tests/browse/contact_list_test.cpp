@@ -306,19 +306,24 @@ TEST_F(KeyRunner, without_tab_scroll_down_and_up_wrap_inside_the_tab) {
                   });
 }
 
-TEST_F(ContactList, return_opens_the_selected_contact_unless_the_action_key_sent_it) {
+TEST_F(ContactList, return_and_the_action_key_open_the_selected_contact_once) {
     Import("return", Cards());
+    const std::string none = Out("none.txt");
     const std::string action = Out("action.txt");
     const std::string plain = Out("plain.txt");
-    const std::string none = Out("none.txt");
     Run("return", "settle\nkey return\nsettle\ndump " + none +
                       "\nkey escape\nsettle\nkey down\nkey action\nsettle\ndump " + action +
-                      "\nkey return\nsettle\ndump " + plain + "\n");
+                      "\nkey back\nsettle\nkey return\nsettle\ndump " + plain + "\n");
     EXPECT_TRUE(Shows(none, "ALL")) << "no row selected: the category menu";
-    EXPECT_THAT(Windows(action),
-                ::testing::Contains(::testing::StartsWith("window JVK \"Jvk\" (0,26)-(240,294) visible")));
-    EXPECT_THAT(Windows(plain), ::testing::Contains("window JVK \"Jvk\" (0,26)-(240,294)"))
-        << "the contact window opens over the hidden main window";
+    // The action key is a tap on the row; the Return it sends after itself reaches neither the list's own
+    // tap nor the contact window, so nothing is dialled.
+    for (const std::string& dump : {action, plain}) {
+        EXPECT_THAT(Windows(dump), ::testing::Contains(::testing::StartsWith("window JVK_CONTACT_MAIN")))
+            << dump;
+        EXPECT_THAT(Windows(dump), ::testing::Contains("window JVK \"Jvk\" (0,26)-(240,294)"))
+            << "the contact window opens over the hidden main window";
+    }
+    EXPECT_EQ(Events("return").find("\"call\""), std::string::npos);
 }
 
 }  // namespace
