@@ -2,6 +2,7 @@
 // and composing ARGB pixels over a context. Transfers carry the source's text runs to the destination.
 #include <algorithm>
 #include <cstring>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -66,12 +67,16 @@ RECT Moved(const RECT& r, int dx, int dy) {
 }
 
 // `boxes` under `sourceArea`, moved by (dx, dy) and cut to the pieces, added to `out`.
-void CarryBoxes(const std::vector<RECT>& boxes, const RECT& sourceArea, int dx, int dy,
+void CarryBoxes(std::span<const RECT> boxes, const RECT& sourceArea, int dx, int dy,
                 const std::vector<RECT>& pieces, std::vector<RECT>& out) {
     for (const RECT& box : boxes) {
         const RECT inside = Intersection(box, sourceArea);
         if (IsEmptyRect(inside)) continue;
-        for (const RECT& piece : ClipTo(pieces, Moved(inside, dx, dy))) out.push_back(piece);
+        const RECT moved = Moved(inside, dx, dy);
+        for (const RECT& piece : pieces) {
+            const RECT arrived = Intersection(moved, piece);
+            if (!IsEmptyRect(arrived)) out.push_back(arrived);
+        }
     }
 }
 
@@ -85,9 +90,10 @@ void CarryTextRuns(const std::vector<TextRun>& sourceRuns, const RECT& sourceAre
         if (!Overlaps(run.rect, sourceArea) && !Overlaps(run.inkBounds, sourceArea)) continue;
         TextRun arrived{run.text, RECT{0, 0, 0, 0}, POINT{run.origin.x + dx, run.origin.y + dy}};
         std::vector<RECT> cell;
-        CarryBoxes({run.rect}, sourceArea, dx, dy, pieces, cell);
+        const std::span<const RECT> whole(&run.rect, 1);
+        CarryBoxes(whole, sourceArea, dx, dy, pieces, cell);
         for (const RECT& piece : cell) arrived.rect = Union(arrived.rect, piece);
-        CarryBoxes(run.ink.empty() ? std::vector<RECT>{run.rect} : run.ink, sourceArea, dx, dy, pieces,
+        CarryBoxes(run.ink.empty() ? whole : std::span<const RECT>(run.ink), sourceArea, dx, dy, pieces,
                    arrived.ink);
         destination.AddTextRun(std::move(arrived));
     }
