@@ -45,7 +45,7 @@ protected:
     }
 };
 
-TEST_F(MainListTest, ReloadResetsTheRowsAndThenShowsTheCurrentTab) {
+TEST_F(MainListTest, reload_resets_the_rows_and_then_shows_the_current_tab) {
     CreateList();
     TabIndex[3].Count = 17;
     TabIndex[NoCategoryTab].Count = 2;
@@ -56,7 +56,7 @@ TEST_F(MainListTest, ReloadResetsTheRowsAndThenShowsTheCurrentTab) {
     EXPECT_EQ(rowCounts, (std::vector<WPARAM>{0, 17, 0, 2}));
 }
 
-TEST_F(MainListTest, ReloadDoesNothingWithoutTheList) {
+TEST_F(MainListTest, reload_does_nothing_without_the_list) {
     CurrentTab = 0;
     ReloadList();
     CreateList();

@@ -11,7 +11,7 @@
 
 namespace {
 
-TEST(DetailDrawText, CutsLongLinesToTheBufferAndKeepsPairsWhole) {
+TEST(DetailDrawText, cuts_long_lines_to_the_buffer_and_keeps_pairs_whole) {
     const std::u16string pair = u"\U0001F600";  // two UTF-16 units
     struct Case {
         std::u16string line;

@@ -60,7 +60,7 @@ struct DialCase {
     const char16_t* expected;
 };
 
-TEST_F(DialStringTest, RewritesNumbersByTheRulesInOrder) {
+TEST_F(DialStringTest, rewrites_numbers_by_the_rules_in_order) {
     const DialCase cases[] = {
         {Dial, u"0312345", {0, 0, 0, 0, 0}, u"0312345"},
         {Dial, u"0312345", {0, 0, 0, 1, 0}, u"184-0312345"},
@@ -102,7 +102,7 @@ TEST_F(DialStringTest, RewritesNumbersByTheRulesInOrder) {
     }
 }
 
-TEST_F(DialStringTest, TheFirstMatchingPrefixWinsAndMustFitTheNumber) {
+TEST_F(DialStringTest, the_first_matching_prefix_wins_and_must_fit_the_number) {
     SetCountryCodes({{u"+1", u"001"}, {u"+12", u"0"}, {u"+81-3", u"03"}, {u"+4412", u"9"}});
     const Rules intl{0, 0, 0, 0, 1};
     EXPECT_EQ(Build(Dial, u"+1255", intl), u"001255");      // +1 is listed first
@@ -112,7 +112,7 @@ TEST_F(DialStringTest, TheFirstMatchingPrefixWinsAndMustFitTheNumber) {
     EXPECT_EQ(Build(Dial, u"+81 31234", intl), u"+81 31234");
 }
 
-TEST_F(DialStringTest, OverLongResultsAreCutToTheCapacity) {
+TEST_F(DialStringTest, over_long_results_are_cut_to_the_capacity) {
     WideCopy(Settings.COUNTRY_NUM[0], SettingTextCapacity, std::u16string(255, u'9'));
     const std::u16string number(255, u'5');
     const std::u16string slotted = Build(Dial, number, {1, 0, 0, 0, 0});
@@ -133,7 +133,7 @@ TEST_F(DialStringTest, OverLongResultsAreCutToTheCapacity) {
     EXPECT_EQ(small[6], 0x5555);  // nothing written past the capacity
 }
 
-TEST_F(DialStringTest, EntryKindsSayWhatCanBeDialledOrMessaged) {
+TEST_F(DialStringTest, entry_kinds_say_what_can_be_dialled_or_messaged) {
     ActionList = ActionListTable{};
     const DWORD kinds[] = {KindMobile, KindPhone, KindMessage, KindMail, KindAssistant, 0};
     for (UINT i = 0; i < std::size(kinds); ++i) ActionList.Entries[i].Kind = kinds[i];

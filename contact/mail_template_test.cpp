@@ -29,7 +29,7 @@ struct MailCase {
     Arguments arguments;         // what the mailer receives
 };
 
-TEST_F(MailTemplateTest, PutsTheAddressInsideTheArgumentOfEachMarker) {
+TEST_F(MailTemplateTest, puts_the_address_inside_the_argument_of_each_marker) {
     const MailCase cases[] = {
         // template                         address                 parameters / arguments
         {u"", u"bob@example.com", u"", {}},
@@ -75,7 +75,7 @@ TEST_F(MailTemplateTest, PutsTheAddressInsideTheArgumentOfEachMarker) {
     }
 }
 
-TEST_F(MailTemplateTest, NeverLaunchesWithACutAddress) {
+TEST_F(MailTemplateTest, never_launches_with_a_cut_address) {
     const std::u16string longAddress = std::u16string(250, u'a') + u"@example.com";  // 262 bytes
     const std::u16string wideAddress = std::u16string(128, u'\u5c71');               // 256 bytes
     const std::u16string fits = std::u16string(40, u'a') + u"@b.c";
@@ -99,7 +99,7 @@ TEST_F(MailTemplateTest, NeverLaunchesWithACutAddress) {
     EXPECT_EQ(std::u16string(parameters), u"-new");
 }
 
-TEST_F(MailTemplateTest, CutsAnOverlongTemplateOnlyBetweenCharacters) {
+TEST_F(MailTemplateTest, cuts_an_overlong_template_only_between_characters) {
     char bytes[MailTextCapacity];
     const std::u16string wide(200, u'\u65e5');  // 400 bytes in Shift-JIS
     EXPECT_FALSE(ToCodePage(wide, bytes, sizeof bytes));
@@ -117,7 +117,7 @@ TEST_F(MailTemplateTest, CutsAnOverlongTemplateOnlyBetweenCharacters) {
     EXPECT_EQ(std::u16string(parameters), std::u16string(127, u'\u65e5'));
 }
 
-TEST_F(MailTemplateTest, ReplaceMarkerScansOnAfterEachReplacement) {
+TEST_F(MailTemplateTest, replace_marker_scans_on_after_each_replacement) {
     const struct {
         const char* text;
         const char* marker;
@@ -144,7 +144,7 @@ TEST_F(MailTemplateTest, ReplaceMarkerScansOnAfterEachReplacement) {
     EXPECT_STREQ(full, "[$TARGET$]");
 }
 
-TEST(LaunchParameters, KeepTheRecipientOneArgument) {
+TEST(LaunchParameters, keep_the_recipient_one_argument) {
     const struct {
         const char16_t* text;
         const char16_t* message;  // BuildTextMessageParameters

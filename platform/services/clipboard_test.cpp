@@ -50,7 +50,7 @@ protected:
     TestDevice device_;
 };
 
-TEST_F(Clipboard, ACopyIsLoggedMirroredAndReadable) {
+TEST_F(Clipboard, a_copy_is_logged_mirrored_and_readable) {
     std::vector<std::u16string> mirrored;
     SetHostClipboardSink([&](const std::u16string& text) { mirrored.push_back(text); });
     const HWND window = reinterpret_cast<HWND>(0x1234);
@@ -71,7 +71,7 @@ TEST_F(Clipboard, ACopyIsLoggedMirroredAndReadable) {
     EXPECT_EQ(device_.Events(), std::vector<std::string>{ClipboardEvent(u"+81 90-1234-5678")});
 }
 
-TEST_F(Clipboard, ReplacedAndEmptiedBlocksAreFreed) {
+TEST_F(Clipboard, replaced_and_emptied_blocks_are_freed) {
     HANDLE first = TextBlock(u"first");
     HANDLE second = TextBlock(u"second");
     Copy(first);
@@ -85,7 +85,7 @@ TEST_F(Clipboard, ReplacedAndEmptiedBlocksAreFreed) {
     EXPECT_EQ(device_.Events(), (std::vector<std::string>{ClipboardEvent(u"first"), ClipboardEvent(u"")}));
 }
 
-TEST_F(Clipboard, NothingChangesUnlessTheClipboardIsOpenHere) {
+TEST_F(Clipboard, nothing_changes_unless_the_clipboard_is_open_here) {
     HANDLE block = TextBlock(u"kept by its maker");
     EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, block), nullptr);
     EXPECT_EQ(GetLastError(), ERROR_CLIPBOARD_NOT_OPEN);
@@ -117,7 +117,7 @@ TEST_F(Clipboard, NothingChangesUnlessTheClipboardIsOpenHere) {
     LocalFree(block);
 }
 
-TEST_F(Clipboard, AThreadThatEndsWithTheClipboardOpenClosesIt) {
+TEST_F(Clipboard, a_thread_that_ends_with_the_clipboard_open_closes_it) {
     std::thread forgetful([] {
         ASSERT_TRUE(OpenClipboard(nullptr));
         EmptyClipboard();
@@ -129,7 +129,7 @@ TEST_F(Clipboard, AThreadThatEndsWithTheClipboardOpenClosesIt) {
     EXPECT_EQ(device_.Events(), std::vector<std::string>{ClipboardEvent(u"left open")});
 }
 
-TEST_F(Clipboard, RefusesBlocksItCannotOwn) {
+TEST_F(Clipboard, refuses_blocks_it_cannot_own) {
     ASSERT_TRUE(OpenClipboard(nullptr));
     WCHAR onTheStack[] = u"not a local block";
     EXPECT_EQ(SetClipboardData(CF_UNICODETEXT, reinterpret_cast<HANDLE>(onTheStack)), nullptr);
@@ -142,7 +142,7 @@ TEST_F(Clipboard, RefusesBlocksItCannotOwn) {
     ASSERT_TRUE(CloseClipboard());
 }
 
-TEST_F(Clipboard, TextIsReadNoFurtherThanItsBlock) {
+TEST_F(Clipboard, text_is_read_no_further_than_its_block) {
     Copy(TextBlock(u"no terminator", false));
     Copy(TextBlock(std::u16string_view(u"cut\0here", 8)));
     EXPECT_EQ(device_.Events(),

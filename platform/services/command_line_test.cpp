@@ -11,7 +11,7 @@ struct SplitCase {
     Arguments expected;
 };
 
-TEST(SplitCommandLine, FollowsTheDeviceQuotingRules) {
+TEST(SplitCommandLine, follows_the_device_quoting_rules) {
     const SplitCase cases[] = {
         {u"", {}},
         {u"  \t ", {}},
@@ -50,14 +50,14 @@ TEST(SplitCommandLine, FollowsTheDeviceQuotingRules) {
     }
 }
 
-TEST(SplitCommandLine, KeepsEmbeddedNulAndNewlineInsideArguments) {
+TEST(SplitCommandLine, keeps_embedded_nul_and_newline_inside_arguments) {
     const std::u16string line{u"a\nb c\0d", 7};
     const Arguments expected{u"a\nb", std::u16string{u"c\0d", 3}};
     EXPECT_EQ(SplitCommandLine(line), expected);
 }
 
 // Texts a contact may hold, each of which must come back from the split as exactly one argument.
-TEST(QuoteCommandLineArgument, IsUndoneBySplitCommandLine) {
+TEST(QuoteCommandLineArgument, is_undone_by_split_command_line) {
     struct QuoteCase {
         std::u16string_view argument;
         std::u16string_view quoted;   // QuoteCommandLineArgument
@@ -89,7 +89,7 @@ TEST(QuoteCommandLineArgument, IsUndoneBySplitCommandLine) {
     }
 }
 
-TEST(JoinCommandLine, KeepsEveryArgumentWhole) {
+TEST(JoinCommandLine, keeps_every_argument_whole) {
     const Arguments cases[] = {
         {},
         {u""},

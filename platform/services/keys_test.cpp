@@ -44,7 +44,7 @@ void PumpMessages() {
     }
 }
 
-TEST(KeyboardEvents, ControlVReachesTheFocusWindowAndPastesTheClipboard) {
+TEST(KeyboardEvents, control_v_reaches_the_focus_window_and_pastes_the_clipboard) {
     TestDevice device;
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = RecordKeys;

@@ -25,7 +25,7 @@ protected:
     TestDevice device_;
 };
 
-TEST_F(Library, ExportsAreFoundByNameAndByOrdinal) {
+TEST_F(Library, exports_are_found_by_name_and_by_ordinal) {
     HMODULE module = LoadLibraryW(u"testlib.dll");
     ASSERT_NE(module, nullptr);
     auto add = reinterpret_cast<AddFunction>(GetProcAddressW(module, u"TestAdd"));
@@ -45,7 +45,7 @@ TEST_F(Library, ExportsAreFoundByNameAndByOrdinal) {
     EXPECT_TRUE(FreeLibrary(module));
 }
 
-TEST_F(Library, OneModuleIsCountedUnderEveryNameItIsLoadedBy) {
+TEST_F(Library, one_module_is_counted_under_every_name_it_is_loaded_by) {
     HMODULE bare = LoadLibraryW(u"testlib.dll");
     HMODULE noExtension = LoadLibraryW(u"TESTLIB");
     HMODULE absolute = LoadLibraryW(u"\\windows\\TestLib.DLL");
@@ -64,7 +64,7 @@ TEST_F(Library, OneModuleIsCountedUnderEveryNameItIsLoadedBy) {
     EXPECT_EQ(GetLastError(), ERROR_INVALID_HANDLE);
 }
 
-TEST_F(Library, TheProgramFolderIsSearchedBeforeWindows) {
+TEST_F(Library, the_program_folder_is_searched_before_windows) {
     std::filesystem::create_directories(device_.FilesPath("Program Files/Jvk"));
     std::filesystem::copy_file(JVK_TEST_LIBRARY, device_.FilesPath("Program Files/Jvk/mine.dll"));
     std::filesystem::copy_file(JVK_TEST_LIBRARY, device_.FilesPath("Windows/mine.dll"));
@@ -77,7 +77,7 @@ TEST_F(Library, TheProgramFolderIsSearchedBeforeWindows) {
     for (HMODULE module : {bare, inProgramFolder, inWindows}) EXPECT_TRUE(FreeLibrary(module));
 }
 
-TEST_F(Library, MissingOrBrokenLibrariesAreNotLoaded) {
+TEST_F(Library, missing_or_broken_libraries_are_not_loaded) {
     TestDevice::WriteFile(device_.FilesPath("Windows/broken.dll"), "MZ not a shared object");
     std::filesystem::create_directories(device_.FilesPath("Windows/folder.dll"));
     TestDevice::WriteFile(device_.Folder() + "/outside.dll", "x");
@@ -98,7 +98,7 @@ TEST_F(Library, MissingOrBrokenLibrariesAreNotLoaded) {
     }
 }
 
-TEST_F(Library, ThePhoneLibraryPlacesCallsThroughExportFive) {
+TEST_F(Library, the_phone_library_places_calls_through_export_five) {
     HMODULE phone = LoadLibraryW(u"\\Windows\\PHONE.DLL");
     ASSERT_NE(phone, nullptr);
     auto byOrdinal = reinterpret_cast<CallFunction>(GetProcAddressW(phone, MAKEINTRESOURCEW(5)));

@@ -25,7 +25,7 @@ std::string CallEvent(std::u16string_view number) {
     return Event("call").Add("number", number).Json();
 }
 
-TEST(PhoneMakeCall, LogsTheCallAndHandsTheNumberToTheDialerAsOneArgument) {
+TEST(PhoneMakeCall, logs_the_call_and_hands_the_number_to_the_dialer_as_one_argument) {
     TestDevice device;
     const std::string output = device.Folder() + "/arguments";
     const std::string dialer = device.RecordingProgram(output);
@@ -42,7 +42,7 @@ TEST(PhoneMakeCall, LogsTheCallAndHandsTheNumberToTheDialerAsOneArgument) {
     EXPECT_EQ(device.Events(), std::vector<std::string>{CallEvent(number)});
 }
 
-TEST(PhoneMakeCall, AddsTheNumberLastWhenTheDialerHasNoPlaceholder) {
+TEST(PhoneMakeCall, adds_the_number_last_when_the_dialer_has_no_placeholder) {
     TestDevice device;
     const std::string output = device.Folder() + "/arguments";
     TestDevice::SetStrings(kPhone, u"Dialer", {FromUtf8(device.RecordingProgram(output)), u"-d"});
@@ -52,14 +52,14 @@ TEST(PhoneMakeCall, AddsTheNumberLastWhenTheDialerHasNoPlaceholder) {
     EXPECT_EQ(TestDevice::RecordedArguments(output), (std::vector<std::string>{"-d", "0312345678"}));
 }
 
-TEST(PhoneMakeCall, WithoutADialerTheCallIsOnlyLogged) {
+TEST(PhoneMakeCall, without_a_dialer_the_call_is_only_logged) {
     TestDevice device;
     PHONEMAKECALLINFO info = CallTo(u"+819012345678");
     EXPECT_EQ(PhoneMakeCall(&info), 0);
     EXPECT_EQ(device.Events(), std::vector<std::string>{CallEvent(u"+819012345678")});
 }
 
-TEST(PhoneMakeCall, ADialerThatCannotStartFailsButTheCallIsLogged) {
+TEST(PhoneMakeCall, a_dialer_that_cannot_start_fails_but_the_call_is_logged) {
     TestDevice device;
     TestDevice::SetStrings(kPhone, u"Dialer", {FromUtf8(device.Folder() + "/no-such-dialer"), u"%1"});
     PHONEMAKECALLINFO info = CallTo(u"110");
@@ -67,7 +67,7 @@ TEST(PhoneMakeCall, ADialerThatCannotStartFailsButTheCallIsLogged) {
     EXPECT_EQ(device.Events(), std::vector<std::string>{CallEvent(u"110")});
 }
 
-TEST(PhoneMakeCall, RefusesBadRequestsWithoutLoggingThem) {
+TEST(PhoneMakeCall, refuses_bad_requests_without_logging_them) {
     TestDevice device;
     const std::u16string tooLong(kPhoneMaxDestinationLength + 1, u'1');
     PHONEMAKECALLINFO hostSized = CallTo(u"1");

@@ -67,7 +67,7 @@ std::string LaunchEvent(std::u16string_view program, std::u16string_view paramet
         .Json();
 }
 
-TEST(ShellExecute, AMappedProgramGetsItsPrefixAndTheSplitParametersWithoutAShell) {
+TEST(ShellExecute, a_mapped_program_gets_its_prefix_and_the_split_parameters_without_a_shell) {
     TestDevice device;
     const std::string output = device.Folder() + "/arguments";
     const std::string mailer = device.Folder() + "/host-mail";
@@ -98,7 +98,7 @@ TEST(ShellExecute, AMappedProgramGetsItsPrefixAndTheSplitParametersWithoutAShell
               std::vector<std::string>{LaunchEvent(u"\\Windows\\TMAIL.exe", parameters, argv, true)});
 }
 
-TEST(ShellExecute, RunsAProgramOfTheDeviceFileSystemInTheFolderAsked) {
+TEST(ShellExecute, runs_a_program_of_the_device_file_system_in_the_folder_asked) {
     TestDevice device;
     const std::string output = device.Folder() + "/arguments";
     WriteRecordingProgram(device.FilesPath("Program Files/Mail/mailer"), output);
@@ -116,7 +116,7 @@ TEST(ShellExecute, RunsAProgramOfTheDeviceFileSystemInTheFolderAsked) {
               std::filesystem::canonical(device.FilesPath("My Documents")));
 }
 
-TEST(ShellExecute, FailsForWhatIsNeitherMappedNorARunnableProgram) {
+TEST(ShellExecute, fails_for_what_is_neither_mapped_nor_a_runnable_program) {
     TestDevice device;
     TestDevice::WriteFile(device.FilesPath("Windows/readme.txt"), "text", 0644);
     TestDevice::WriteFile(device.Folder() + "/outside.sh", "#!/bin/sh\n", 0755);
@@ -152,7 +152,7 @@ TEST(ShellExecute, FailsForWhatIsNeitherMappedNorARunnableProgram) {
     EXPECT_EQ(device.Events(), expectedEvents);
 }
 
-TEST(ShellExecute, RefusesBadRecordsVerbsAndFolders) {
+TEST(ShellExecute, refuses_bad_records_verbs_and_folders) {
     TestDevice device;
     TestDevice::WriteFile(device.FilesPath("Windows/tool"), "#!/bin/sh\n", 0755);
 

@@ -77,7 +77,7 @@ public:
     HANDLE event = nullptr;
 };
 
-TEST(Telephony, ADeviceWithoutLinesHasNoLineDevices) {
+TEST(Telephony, a_device_without_lines_has_no_line_devices) {
     TestDevice device;
     Connection connection;
     ASSERT_EQ(connection.result, 0);
@@ -91,7 +91,7 @@ TEST(Telephony, ADeviceWithoutLinesHasNoLineDevices) {
               LINEERR_BADDEVICEID);
 }
 
-TEST(Telephony, LinesAreNumberedByTheirKeysAndNamedVerbatim) {
+TEST(Telephony, lines_are_numbered_by_their_keys_and_named_verbatim) {
     TestDevice device;
     TestDevice::SetString(kLines + u"\\0", u"Name", u"IrDA");
     TestDevice::SetString(kLines + u"\\1", u"Name", u"cellular line");
@@ -122,7 +122,7 @@ TEST(Telephony, LinesAreNumberedByTheirKeysAndNamedVerbatim) {
     EXPECT_EQ(connection.Address(2, 2, number), LINEERR_INVALADDRESSID);
 }
 
-TEST(Telephony, ARecordTooSmallForItsTextReportsTheNeededSizeThenFillsWhenGrown) {
+TEST(Telephony, a_record_too_small_for_its_text_reports_the_needed_size_then_fills_when_grown) {
     TestDevice device;
     const std::u16string longName(400, u'N');
     TestDevice::SetString(kLines + u"\\0", u"Name", longName);
@@ -152,7 +152,7 @@ TEST(Telephony, ARecordTooSmallForItsTextReportsTheNeededSizeThenFillsWhenGrown)
     EXPECT_EQ(tiny.As<LINEDEVCAPS>()->dwNeededSize, kLINEDEVCAPSSize + 401 * 2);
 }
 
-TEST(Telephony, ALineWithoutNumbersHasOneEmptyAddress) {
+TEST(Telephony, a_line_without_numbers_has_one_empty_address) {
     TestDevice device;
     TestDevice::SetString(kLines + u"\\0", u"Name", u"Cellular Line");
     Connection connection;
@@ -165,7 +165,7 @@ TEST(Telephony, ALineWithoutNumbersHasOneEmptyAddress) {
     EXPECT_EQ(record->dwLineDeviceID, 0u);
 }
 
-TEST(Telephony, DamagedLineValuesReadAsFarAsTheyAreSound) {
+TEST(Telephony, damaged_line_values_read_as_far_as_they_are_sound) {
     TestDevice device;
     // A name of the wrong type, and numbers with an odd byte and no terminator.
     TestDevice::SetBytes(kLines + u"\\0", u"Name", 4, std::string("\x01\x00\x00\x00", 4));
@@ -186,7 +186,7 @@ TEST(Telephony, DamagedLineValuesReadAsFarAsTheyAreSound) {
     EXPECT_EQ(number, u"45");
 }
 
-TEST(Telephony, RefusesWhatTheServiceCannotAnswer) {
+TEST(Telephony, refuses_what_the_service_cannot_answer) {
     TestDevice device;
     TestDevice::SetString(kLines + u"\\0", u"Name", u"Cellular Line");
     Connection connection;
@@ -231,7 +231,7 @@ TEST(Telephony, RefusesWhatTheServiceCannotAnswer) {
     EXPECT_EQ(older.As<LINEDEVCAPS>()->dwUsedSize, offsetof(LINEDEVCAPS, dwSettableDevStatus));
 }
 
-TEST(Telephony, InitialisationChecksItsOptions) {
+TEST(Telephony, initialisation_checks_its_options) {
     TestDevice device;
     HLINEAPP app = nullptr;
     DWORD devices = 0;

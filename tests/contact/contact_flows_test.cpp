@@ -37,7 +37,7 @@ int TextBottom(const std::vector<std::string>& dump, const std::string& text) {
     return -1;
 }
 
-TEST_F(ContactScreens, TheListOpensTheContactByTapHoldAndReturnAndItsActionsWorkFromThere) {
+TEST_F(ContactScreens, the_list_opens_the_contact_by_tap_hold_and_return_and_its_actions_work_from_there) {
     struct Case {
         const char* name;
         const char* directDial;
@@ -83,7 +83,7 @@ TEST_F(ContactScreens, TheListOpensTheContactByTapHoldAndReturnAndItsActionsWork
     }
 }
 
-TEST_F(ContactScreens, TheInputPanelShortensBothWindowsAndKeepsTheSelectedRowInView) {
+TEST_F(ContactScreens, the_input_panel_shortens_both_windows_and_keeps_the_selected_row_in_view) {
     const fs::path device = MakeDevice("panel");
     const std::string panel = Tap(InputPanelButtonX, InputPanelButtonY) + "settle\n";
     // Up selects the last row (radio); the panel then covers the list's lower part.
@@ -120,7 +120,7 @@ TEST_F(ContactScreens, TheInputPanelShortensBothWindowsAndKeepsTheSelectedRowInV
     EXPECT_THAT(detailClosed, Contains("window JVK_CONTACT_MAIN \"Jvk\" (0,26)-(240,294)"));
 }
 
-TEST_F(ContactScreens, EditContactRunsTheEditorAndTheContactStaysListedOnceWhateverHappens) {
+TEST_F(ContactScreens, edit_contact_runs_the_editor_and_the_contact_stays_listed_once_whatever_happens) {
     // A store whose contacts fill the table: the two cards first, then others on the "YZ" tab.
     std::string fillers;
     for (int i = 0; i < 4100; ++i)
@@ -186,7 +186,7 @@ bool IsRed(const Rgb& pixel) {
     return pixel[0] > 200 && pixel[1] < 60 && pixel[2] < 60;
 }
 
-TEST_F(ContactScreens, SelectPictureStoresThePickedFileAndTheHeaderShowsItFramed) {
+TEST_F(ContactScreens, select_picture_stores_the_picked_file_and_the_header_shows_it_framed) {
     const fs::path device = MakeDevice("picture");
     // 34 x 20 fits the box as it is: centred 7 pixels down, framed in white.
     fs::create_directories(device / "files" / "My Documents");
@@ -214,7 +214,7 @@ TEST_F(ContactScreens, SelectPictureStoresThePickedFileAndTheHeaderShowsItFramed
     EXPECT_TRUE(IsRed(PixelOf(root_ / "again.png", 20, top + 20)));
 }
 
-TEST_F(ContactScreens, TheFavouriteCommandMarksTheHeaderAndTheStoreAndTheFavTabFollows) {
+TEST_F(ContactScreens, the_favourite_command_marks_the_header_and_the_store_and_the_fav_tab_follows) {
     const fs::path device = MakeDevice("favourite");
     const std::string favourite = "softkey 2\nsettle\n" + Tap(MenuX, MenuFavorite) + "settle\n";
     // Mark, back to the list's "Fav" tab, open the contact from there, unmark, back.
@@ -244,7 +244,7 @@ TEST_F(ContactScreens, TheFavouriteCommandMarksTheHeaderAndTheStoreAndTheFavTabF
     EXPECT_THAT(StoredCards(device), HasSubstr("CATEGORIES:Favorites\r\n"));
 }
 
-TEST_F(ContactScreens, IntlAccessIsOfferedWithACountryListAndTogglesTheDialledForm) {
+TEST_F(ContactScreens, intl_access_is_offered_with_a_country_list_and_toggles_the_dialled_form) {
     struct Case {
         const char* name;
         bool countryList;    // CountryCode.txt beside Jvk
@@ -280,7 +280,7 @@ TEST_F(ContactScreens, IntlAccessIsOfferedWithACountryListAndTogglesTheDialledFo
     }
 }
 
-TEST_F(ContactScreens, CopyToClipboardIsPastedIntoTheWindowWithTheFocus) {
+TEST_F(ContactScreens, copy_to_clipboard_is_pasted_into_the_window_with_the_focus) {
     const fs::path device = MakeDevice("paste", "\"PHONE_184\"=dword:00000001\n");
     const fs::path pasted = root_ / "pasted.txt";
     ASSERT_EQ(Run(device,
@@ -298,7 +298,7 @@ TEST_F(ContactScreens, CopyToClipboardIsPastedIntoTheWindowWithTheFocus) {
 
 // Up and Down wrap around only in a list of two rows or more; a contact without rows ignores the keys, a
 // tap and Return.
-TEST_F(ContactScreens, UpAndDownWrapAroundOnlyWithTwoRowsOrMore) {
+TEST_F(ContactScreens, up_and_down_wrap_around_only_with_two_rows_or_more) {
     struct Case {
         const char* name;
         int position;  // in the "All" tab

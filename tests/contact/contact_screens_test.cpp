@@ -8,7 +8,7 @@ namespace {
 
 using namespace contact_test;
 
-TEST_F(ContactScreens, RowsShowEachKindWithItsLabelAndTheNumberAsItWillBeDialled) {
+TEST_F(ContactScreens, rows_show_each_kind_with_its_label_and_the_number_as_it_will_be_dialled) {
     struct Case {
         const char* settings;
         const char* mobileRow;   // what the mobile row shows
@@ -50,7 +50,7 @@ TEST_F(ContactScreens, RowsShowEachKindWithItsLabelAndTheNumberAsItWillBeDialled
     EXPECT_THAT(Dump("unnamed.txt"), Contains(StartsWith(Text("03-9999-0000") + "(50,86)")));
 }
 
-TEST_F(ContactScreens, ATapOnARowCallsOrLaunchesAndThenClosesOrExitsByExitAfter) {
+TEST_F(ContactScreens, a_tap_on_a_row_calls_or_launches_and_then_closes_or_exits_by_exit_after) {
     struct Case {
         const char* name;
         const char* settings;
@@ -95,7 +95,7 @@ TEST_F(ContactScreens, ATapOnARowCallsOrLaunchesAndThenClosesOrExitsByExitAfter)
     }
 }
 
-TEST_F(ContactScreens, SendEmailStartsTheMailerWithTheAddressInsideItsArgument) {
+TEST_F(ContactScreens, send_email_starts_the_mailer_with_the_address_inside_its_argument) {
     struct Case {
         const char* name;
         const char* mailParam;  // as registry.reg spells it
@@ -130,7 +130,7 @@ TEST_F(ContactScreens, SendEmailStartsTheMailerWithTheAddressInsideItsArgument) 
     }
 }
 
-TEST_F(ContactScreens, AnEmptyMailerPathAsksToCheckTheOptionAndKeepsTheWindow) {
+TEST_F(ContactScreens, an_empty_mailer_path_asks_to_check_the_option_and_keeps_the_window) {
     const fs::path device = MakeDevice("nomailer", "\"MAIL_ONLY_USE\"=dword:00000001\n");
     ASSERT_EQ(
         Run(device, "settle\n" + Tap(120, RowCentre(4)) + "settle\nkey Return\nsettle\ndump after.txt\n"), 0);
@@ -143,7 +143,7 @@ TEST_F(ContactScreens, AnEmptyMailerPathAsksToCheckTheOptionAndKeepsTheWindow) {
                 Contains(StartsWith("window JVK_CONTACT_MAIN \"Jvk\" (0,26)-(240,294) visible")));
 }
 
-TEST_F(ContactScreens, SendSmsOnlyOnPhoneRowsAndCopyPutsTheStoredText) {
+TEST_F(ContactScreens, send_sms_only_on_phone_rows_and_copy_puts_the_stored_text) {
     const fs::path device = MakeDevice("menu", "\"PHONE_184\"=dword:00000001\n");
     // Down selects the mobile row; then the e-mail row (Down four times more) ignores "Send SMS".
     const std::string menu = "softkey 2\nsettle\n";
@@ -165,7 +165,7 @@ TEST_F(ContactScreens, SendSmsOnlyOnPhoneRowsAndCopyPutsTheStoredText) {
     EXPECT_THAT(Dump("after.txt"), Not(Contains(StartsWith("window JVK_CONTACT_MAIN"))));
 }
 
-TEST_F(ContactScreens, DeleteAsksFirstAndOnlyYesDeletes) {
+TEST_F(ContactScreens, delete_asks_first_and_only_yes_deletes) {
     for (const char* answer : {"no", "yes"}) {
         const fs::path device = MakeDevice(answer);
         // The box's buttons: Yes on the left, No on the right; Return presses the first.
@@ -190,7 +190,7 @@ TEST_F(ContactScreens, DeleteAsksFirstAndOnlyYesDeletes) {
     }
 }
 
-TEST_F(ContactScreens, DetailWindowOpensOverTheContactWindowAndBackspaceClosesOnlyInLandscape) {
+TEST_F(ContactScreens, detail_window_opens_over_the_contact_window_and_backspace_closes_only_in_landscape) {
     const fs::path device = MakeDevice("detail");
     ASSERT_EQ(
         Run(device,
@@ -229,7 +229,7 @@ TEST_F(ContactScreens, DetailWindowOpensOverTheContactWindowAndBackspaceClosesOn
     EXPECT_THAT(Dump("l-main.txt"), Contains(StartsWith("window JVK \"Jvk\"")));
 }
 
-TEST_F(ContactScreens, TheHeaderOffersTheCountrySlotsAndAChoiceIsSavedAndDialled) {
+TEST_F(ContactScreens, the_header_offers_the_country_slots_and_a_choice_is_saved_and_dialled) {
     const fs::path device = MakeDevice("country", "\"COUNTRY_NAME2\"=\"Japan\"\n\"COUNTRY_NUM2\"=\"81\"\n");
     // The menu's third item is slot 2; the mobile row then shows, and dials, the country rule's number.
     ASSERT_EQ(Run(device, "settle\n" + Tap(100, 45) +
@@ -258,7 +258,7 @@ TEST_F(ContactScreens, TheHeaderOffersTheCountrySlotsAndAChoiceIsSavedAndDialled
     EXPECT_EQ(emptyNones, 6);
 }
 
-TEST_F(ContactScreens, SnapshotsKeepTheHeaderAndRowGeometryAtBothScales) {
+TEST_F(ContactScreens, snapshots_keep_the_header_and_row_geometry_at_both_scales) {
     struct Case {
         const char* screen;
         int scale;
