@@ -79,6 +79,26 @@ TEST(WideCompare, orders_by_code_unit_and_folds_ascii_only) {
     EXPECT_EQ(WideToUpper(u'\u00e9'), u'\u00e9');
 }
 
+// The leading ASCII run is taken eight bytes at a time: runs of every length around a word, a NUL among
+// them, must decode as the checked path does.
+TEST(Utf8, ascii_runs_of_every_length_decode_before_and_after_other_characters) {
+    for (std::size_t n = 0; n <= 17; ++n) {
+        std::string ascii;
+        std::u16string wide;
+        for (std::size_t i = 0; i < n; ++i) {
+            const char c = i == 3 ? '\0' : static_cast<char>('a' + i);
+            ascii += c;
+            wide += static_cast<char16_t>(c);
+        }
+        EXPECT_EQ(FromUtf8(ascii), wide) << n;
+        bool malformed = false;
+        EXPECT_EQ(FromUtf8(ascii + "\xC3\xA9" + ascii + "\xFF", &malformed),
+                  wide + u"\u00e9" + wide + u"\uFFFD")
+            << n;
+        EXPECT_TRUE(malformed) << n;
+    }
+}
+
 TEST(Utf8, round_trips_and_replaces_malformed_input) {
     std::u16string text = u"A\u00e9\u65e5\U0001F600";
     EXPECT_EQ(FromUtf8(ToUtf8(text)), text);
