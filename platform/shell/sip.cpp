@@ -112,22 +112,22 @@ void Paint(HWND window) {
     EndPaint(window, &paint);
 }
 
+void OnStylusDown(HWND window, POINT at) {
+    RECT client{};
+    GetClientRect(window, &client);
+    for (const PanelKey& key : Layout()) {
+        if (PointIn(KeyRect(key, client.right, client.bottom), at)) {
+            OnKey(window, key);
+            return;
+        }
+    }
+}
+
 LRESULT PanelProcedure(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
         case WM_PAINT: Paint(window); return 0;
         case WM_ERASEBKGND: return 1;
-        case WM_LBUTTONDOWN: {
-            RECT client{};
-            GetClientRect(window, &client);
-            const POINT at = PointFromLParam(lParam);
-            for (const PanelKey& key : Layout()) {
-                if (PointIn(KeyRect(key, client.right, client.bottom), at)) {
-                    OnKey(window, key);
-                    break;
-                }
-            }
-            return 0;
-        }
+        case WM_LBUTTONDOWN: OnStylusDown(window, PointFromLParam(lParam)); return 0;
         case WM_DESTROY: panelWindow = nullptr; return 0;
         default: return DefWindowProcW(window, message, wParam, lParam);
     }
