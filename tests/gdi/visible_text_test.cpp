@@ -1,45 +1,20 @@
 // The dump names every text the screen shows whole, once: the tab strip's labels (wider than their tabs
 // at 192 dpi, their edges touched by the next tab's outline and label), the caption the current tab's
 // outline crosses below its letters, and a detail field the input panel covered and uncovered.
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <sstream>
 #include <string>
-#include <vector>
+
+#include "tests/faults/run_program.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-int RunProgram(const std::vector<std::string>& arguments, const fs::path& errors) {
-    std::vector<char*> argv;
-    for (const std::string& argument : arguments) argv.push_back(const_cast<char*>(argument.c_str()));
-    argv.push_back(nullptr);
-    const pid_t child = ::fork();
-    if (child == 0) {
-        FILE* redirected = std::freopen(errors.c_str(), "w", stderr);
-        (void)redirected;
-        ::execv(argv[0], argv.data());
-        ::_exit(127);
-    }
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
 
 // How many text runs of the dump are `text`, wherever they lie.
 int Shown(const std::string& dump, const std::string& text) {
@@ -67,24 +42,25 @@ protected:
         if (!HasFailure()) fs::remove_all(root_);
     }
 
-    // Runs `script` on a fresh sample device and returns the dump it wrote to "screen.dump".
+    // Runs `script` on a fresh sample device of the screen size and returns the dump it ends with.
     std::string DumpAfter(const std::string& name, const std::string& script) {
         const std::string source = std::getenv("JVK_SOURCE_DIR");
         const fs::path device = root_ / (name + "-device");
-        EXPECT_EQ(RunProgram({"/bin/bash", source + "/scripts/sample-device.sh", device.string(),
-                              std::getenv("JVK_BUILD_DIR")},
-                             root_ / "sample.stderr"),
-                  0)
-            << Read(root_ / "sample.stderr");
+        const ProgramRun made = RunProgram(ProgramStart{{"/bin/bash", source + "/scripts/sample-device.sh",
+                                                         device.string(), std::getenv("JVK_BUILD_DIR")},
+                                                        "",
+                                                        root_.string()});
+        EXPECT_EQ(made.exitCode, 0) << made.err;
         const fs::path dump = root_ / (name + ".dump");
         const fs::path file = root_ / (name + ".script");
         std::ofstream(file) << script << "settle\ndump " << dump.string() << "\n";
-        EXPECT_EQ(RunProgram({JVK_PROGRAM, "--device", device.string(), "--headless", "--bpp", "32",
-                              "--screen", GetParam().size, "--script", file.string()},
-                             root_ / "jvk.stderr"),
-                  0)
-            << Read(root_ / "jvk.stderr");
-        return Read(dump);
+        const ProgramRun ran =
+            RunProgram(ProgramStart{{JVK_PROGRAM, "--device", device.string(), "--headless", "--bpp", "32",
+                                     "--screen", GetParam().size, "--script", file.string()},
+                                    "",
+                                    root_.string()});
+        EXPECT_EQ(ran.exitCode, 0) << ran.err;
+        return WholeFile(dump.string());
     }
 
     fs::path root_;
