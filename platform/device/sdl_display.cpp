@@ -37,6 +37,7 @@ struct SdlCalls {
     decltype(&SDL_GetCurrentVideoDriver) GetCurrentVideoDriver = nullptr;
     decltype(&SDL_GetError) GetError = nullptr;
     decltype(&SDL_CreateWindow) CreateWindow = nullptr;
+    decltype(&SDL_ShowWindow) ShowWindow = nullptr;
     decltype(&SDL_CreateRenderer) CreateRenderer = nullptr;
     decltype(&SDL_CreateTexture) CreateTexture = nullptr;
     decltype(&SDL_StartTextInput) StartTextInput = nullptr;
@@ -70,7 +71,7 @@ bool LoadSdl() {
         Resolve(sdl.InitSubSystem, "SDL_InitSubSystem") && Resolve(sdl.QuitSubSystem, "SDL_QuitSubSystem") &&
         Resolve(sdl.GetCurrentVideoDriver, "SDL_GetCurrentVideoDriver") &&
         Resolve(sdl.GetError, "SDL_GetError") && Resolve(sdl.CreateWindow, "SDL_CreateWindow") &&
-        Resolve(sdl.CreateRenderer, "SDL_CreateRenderer") &&
+        Resolve(sdl.ShowWindow, "SDL_ShowWindow") && Resolve(sdl.CreateRenderer, "SDL_CreateRenderer") &&
         Resolve(sdl.CreateTexture, "SDL_CreateTexture") &&
         Resolve(sdl.StartTextInput, "SDL_StartTextInput") && Resolve(sdl.PollEvent, "SDL_PollEvent") &&
         Resolve(sdl.SetClipboardText, "SDL_SetClipboardText") &&
@@ -205,12 +206,14 @@ bool CopyScreen(std::vector<std::uint32_t>& pixels, int& width, int& height) {
 
 void DisplayLoop(int zoom, int width, int height) {
     SDL_Window* window = sdl.CreateWindow("Jvk", SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, width * zoom,
-                                          height * zoom, 0);
+                                          height * zoom, SDL_WINDOW_HIDDEN);
     SDL_Renderer* renderer = window ? sdl.CreateRenderer(window, -1, 0) : nullptr;
     SDL_Texture* texture = renderer ? sdl.CreateTexture(renderer, SDL_PIXELFORMAT_ARGB8888,
                                                         SDL_TEXTUREACCESS_STREAMING, width, height)
                                     : nullptr;
     if (texture == nullptr) displayProblem = std::string("SDL cannot open its window: ") + sdl.GetError();
+    // Shown once its renderer is made: making one may replace the host's window with another.
+    if (texture) sdl.ShowWindow(window);
     if (window) WatchHostDisplay(window, displayLost);
     displayOpened = texture != nullptr;
     if (texture) sdl.StartTextInput();
