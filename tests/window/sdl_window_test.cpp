@@ -90,15 +90,22 @@ protected:
         return image;
     }
 
-    // The number of window pixels that differ from the screen pixel they show.
-    static int Differences(const Image& window, const Image& screen) {
-        if (window.width != screen.width * kZoom || window.height != screen.height * kZoom) return -1;
-        int different = 0;
-        for (int y = 0; y < window.height; ++y) {
-            for (int x = 0; x < window.width; ++x)
-                different += window.At(x, y) != screen.At(x / kZoom, y / kZoom);
+    // Whether the window shows the screen pixel for pixel at its zoom; when not, mismatch_ says how.
+    bool Shows(Window window, const Image& screen) {
+        const Image shown = client_->Read(window);
+        if (shown.width != screen.width * kZoom || shown.height != screen.height * kZoom) {
+            mismatch_ = "the window is " + std::to_string(shown.width) + "x" + std::to_string(shown.height) +
+                        ", the screen at its zoom " + std::to_string(screen.width * kZoom) + "x" +
+                        std::to_string(screen.height * kZoom);
+            return false;
         }
-        return different;
+        int different = 0;
+        for (int y = 0; y < shown.height; ++y) {
+            for (int x = 0; x < shown.width; ++x)
+                different += shown.At(x, y) != screen.At(x / kZoom, y / kZoom);
+        }
+        mismatch_ = std::to_string(different) + " pixels differ";
+        return different == 0;
     }
 
     // The device window's pixel showing screen point (x, y).
@@ -116,6 +123,7 @@ protected:
     }
 
     fs::path root_;
+    std::string mismatch_;
     xtest::XServer server_{1024, 1400};
     std::optional<xtest::XClient> client_;  // ended before the server is, which it would not survive
 };
@@ -136,11 +144,7 @@ TEST_F(SdlWindow, the_window_opens_at_its_zoom_and_shows_the_screen_pixel_for_pi
     ASSERT_TRUE(client_->Connected());
     const Window window = DeviceWindow();
     ASSERT_NE(window, 0u) << "no window titled Jvk on " << server_.Name();
-    int different = -1;
-    EXPECT_TRUE(xtest::WaitUntil([&] {
-        return (different = Differences(client_->Read(window), screen)) == 0;
-    })) << different
-        << " pixels differ (-1: the window is not 480x640)";
+    EXPECT_TRUE(xtest::WaitUntil([&] { return Shows(window, screen); })) << mismatch_;
 }
 
 TEST_F(SdlWindow, clicks_and_keys_through_the_x_server_reach_the_device) {
@@ -188,18 +192,13 @@ TEST_F(SdlWindow, a_row_tapped_through_the_x_server_opens_its_contact_and_a_tapp
                            {JVK_PROGRAM, "--device", device.string(), "--zoom", std::to_string(kZoom)});
     const Window window = DeviceWindow();
     ASSERT_NE(window, 0u);
-    int different = -1;
     // The first frame waits for the whole load, which a sanitizer build on a busy machine makes slow.
-    ASSERT_TRUE(
-        xtest::WaitUntil([&] { return (different = Differences(client_->Read(window), screens[0])) == 0; },
-                         std::chrono::seconds(60)))
-        << different << " pixels of the list differ";
+    ASSERT_TRUE(xtest::WaitUntil([&] { return Shows(window, screens[0]); }, std::chrono::seconds(60)))
+        << "the list: " << mismatch_;
 
     client_->Click(window, 120 * kZoom, 120 * kZoom);
-    EXPECT_TRUE(xtest::WaitUntil([&] {
-        return (different = Differences(client_->Read(window), screens[1])) == 0;
-    })) << different
-        << " pixels of Alice Anderson's contact differ";
+    EXPECT_TRUE(xtest::WaitUntil([&] { return Shows(window, screens[1]); }))
+        << "Alice Anderson's contact: " << mismatch_;
 
     client_->Click(window, 120 * kZoom, 85 * kZoom);
     const std::string call = "{\"event\":\"call\",\"number\":\"+1 555-4478-2428\"}";
@@ -237,8 +236,8 @@ TEST_P(SdlWindowEnding, powers_the_device_off_and_ends_the_process_cleanly) {
     const Window window = DeviceWindow();
     ASSERT_NE(window, 0u);
     // Ended while Jvk shows its first screen, with all its threads running.
-    ASSERT_TRUE(xtest::WaitUntil([&] { return Differences(client_->Read(window), first) == 0; }))
-        << "Jvk's first screen never showed";
+    ASSERT_TRUE(xtest::WaitUntil([&] { return Shows(window, first); }))
+        << "Jvk's first screen: " << mismatch_;
 
     GetParam().end(client_, server_, window);
     ASSERT_TRUE(xtest::WaitUntil([&] { return jvk.ExitCode() >= 0; })) << "the device did not end";
