@@ -325,10 +325,14 @@ BOOL RunDialog(const Request& request) {
     const std::u16string caption =
         request.caption ? std::u16string(request.caption, WideLengthBounded(request.caption, 256))
                         : (request.thumbnails ? u"Select Picture" : u"Open");
+    // A dialog is owned by a top-level window: disabling only a child owner (a property sheet's page)
+    // would drop its focus into the sheet, which then gives it to whatever control the sheet began with.
+    HWND owner = request.owner;
+    while (owner && (GetWindowLongW(owner, GWL_STYLE) & WS_CHILD)) owner = GetParent(owner);
     const int top = TopBarHeight();
     HWND window =
         CreateWindowExW(WS_EX_CAPTIONOKBTN, kDialogClass, caption.c_str(), WS_POPUP, 0, top, ScreenWidth(),
-                        ScreenHeight() - top - MenuBarHeight(), request.owner, nullptr, nullptr, nullptr);
+                        ScreenHeight() - top - MenuBarHeight(), owner, nullptr, nullptr, nullptr);
     if (!window) {
         lastError = CDERR_INITIALIZATION;
         return FALSE;
@@ -337,8 +341,8 @@ BOOL RunDialog(const Request& request) {
     Enter(window, *dialog, StartFolder(start, initial, fallback));
     SHMENUBARINFO bar{kSHMENUBARINFOSize, window, 0, kDialogBarId, ShellInstance(), 0, 0, nullptr, 0};
     SHCreateMenuBar(&bar);
-    const bool ownerWasEnabled = request.owner && IsWindowEnabled(request.owner);
-    if (ownerWasEnabled) EnableWindow(request.owner, FALSE);
+    const bool ownerWasEnabled = owner && IsWindowEnabled(owner);
+    if (ownerWasEnabled) EnableWindow(owner, FALSE);
     ShowWindow(window, SW_SHOW);
     SetForegroundWindow(window);
     SetFocus(window);
@@ -350,9 +354,9 @@ BOOL RunDialog(const Request& request) {
         name = dialog->entries[static_cast<std::size_t>(dialog->selected)].name;
         path = JoinPath(dialog->folder, name);
     }
-    if (ownerWasEnabled) EnableWindow(request.owner, TRUE);
+    if (ownerWasEnabled) EnableWindow(owner, TRUE);
     if (IsWindow(window)) DestroyWindow(window);
-    if (request.owner && IsWindow(request.owner)) SetForegroundWindow(request.owner);
+    if (owner && IsWindow(owner)) SetForegroundWindow(owner);
     if (!accepted) return FALSE;
     return Deliver(path, name, request.file, request.maxFile, request.title, request.maxTitle,
                    request.fileOffset, request.fileExtension)
