@@ -90,6 +90,32 @@ TEST_F(OptionsSheet, escape_cancels_the_sheet_and_nothing_it_showed_is_saved_lat
     EXPECT_EQ(values.at("MAIL_PARAM"), "\"old\"");
 }
 
+TEST_F(OptionsSheet, return_presses_the_focused_file_button_and_confirms_the_sheet_anywhere_else) {
+    // Return on "File" (Tab from the mailer's path) opens the picker; cancelled, the focus is back on the
+    // button, so what is typed next lands in no field, not even one of a page that is not shown.
+    const fs::path file = MakeDevice("file");
+    const std::string picker = (root_ / "picker.txt").string();
+    const std::string back = (root_ / "back.txt").string();
+    Outcome run =
+        Run(file, OpenSheet() + ShowPage("Mail") + "key tab\nsettle\nkey return\nsettle\ndump " + picker +
+                      "\nkey escape\nsettle\ndump " + back + "\ntype abc\nsettle\n" + TapOk());
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_TRUE(ReadDump(picker).HasWindow("FileDialog", "Open"));
+    EXPECT_TRUE(ReadDump(back).HasWindow("Dialog", "Jvk (Option)"));
+    EXPECT_THAT(ReadFile(back), ::testing::ContainsRegex("window BUTTON \"File\" \\S+ visible focus"));
+    std::map<std::string, std::string> values = JvkValues(file);
+    EXPECT_EQ(values["MAIL_PATH"], "\"\"");
+    EXPECT_EQ(values["ICON_PATH"], "\"\"");
+
+    // Return in an edit box confirms the sheet with what it holds.
+    const fs::path edit = MakeDevice("edit");
+    const std::string closed = (root_ / "closed.txt").string();
+    run = Run(edit, OpenSheet() + ShowPage("Mail") + "type m.exe\nkey return\nsettle\ndump " + closed + "\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    EXPECT_FALSE(ReadDump(closed).HasWindow("Dialog", "Jvk (Option)"));
+    EXPECT_EQ(JvkValues(edit)["MAIL_PATH"], "\"m.exe\"");
+}
+
 TEST_F(OptionsSheet, the_country_code_page_shows_and_saves_the_five_slots_and_the_two_rules) {
     const fs::path device = MakeDevice("country", JvkKey +
                                                       "\"COUNTRY_NO\"=dword:00000001\n"
