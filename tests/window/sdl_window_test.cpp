@@ -225,14 +225,23 @@ const Ending kEndings[] = {
      }},
 };
 
+void PrintTo(const Ending& ending, std::ostream* out) {
+    *out << ending.name;
+}
+
 class SdlWindowEnding : public SdlWindow, public ::testing::WithParamInterface<Ending> {};
 
 TEST_P(SdlWindowEnding, powers_the_device_off_and_ends_the_process_cleanly) {
     const Image first = HeadlessScreen(JVK_PROGRAM);
     const fs::path device = root_ / "device", errors = root_ / "errors.txt";
+    // SDL, D-Bus and the Xlib that SDL unloads leave blocks behind at the end, which a leak check would
+    // count against the device; its own leaks are checked in its headless runs.
+    const char* sanitizer = std::getenv("ASAN_OPTIONS");
+    const std::string noLeakCheck =
+        std::string("ASAN_OPTIONS=") + (sanitizer != nullptr ? sanitizer : "") + ":detect_leaks=0";
     xtest::HostProcess jvk(server_.Name(),
-                           {JVK_PROGRAM, "--device", device.string(), "--zoom", std::to_string(kZoom)}, {},
-                           errors.string());
+                           {JVK_PROGRAM, "--device", device.string(), "--zoom", std::to_string(kZoom)},
+                           {noLeakCheck}, errors.string());
     const Window window = DeviceWindow();
     ASSERT_NE(window, 0u);
     // Ended while Jvk shows its first screen, with all its threads running.
@@ -243,7 +252,9 @@ TEST_P(SdlWindowEnding, powers_the_device_off_and_ends_the_process_cleanly) {
     ASSERT_TRUE(xtest::WaitUntil([&] { return jvk.ExitCode() >= 0; })) << "the device did not end";
     EXPECT_EQ(jvk.ExitCode(), 0);
     EXPECT_THAT(Read(device / "events.jsonl"), ::testing::HasSubstr("{\"event\":\"power-off\""));
-    EXPECT_THAT(Read(errors), ::testing::Not(::testing::HasSubstr("terminate called")));
+    const std::string said = Read(errors);
+    EXPECT_THAT(said, ::testing::Not(::testing::HasSubstr("terminate called")));
+    if (jvk.ExitCode() != 0) ADD_FAILURE() << "the device said:\n" << said;
 }
 
 INSTANTIATE_TEST_SUITE_P(, SdlWindowEnding, ::testing::ValuesIn(kEndings),
