@@ -357,7 +357,7 @@ std::vector<Control> CountryControls() {
         const SHORT row = rows[k];
         controls.push_back({Kind::Label, -1, names[k], 4, static_cast<SHORT>(row + 1), 33, 8});
         controls.push_back({Kind::Edit, 1012 + 2 * k, u"", 37, row, 35, 12});
-        controls.push_back({Kind::Label, -1, numbers[k], 79, static_cast<SHORT>(row + 1), 23, 8});
+        controls.push_back({Kind::Label, -1, numbers[k], 79, static_cast<SHORT>(row + 1), 22, 8});
         controls.push_back({Kind::Edit, 1013 + 2 * k, u"", 101, row, 32, 12});
     }
     controls.push_back({Kind::Check, 1022, u"Convert '+' to Int'l prefix", 5, 75, 127, 10});
@@ -397,7 +397,7 @@ TEST_F(ResourcesTest, dialogs_hold_every_control_where_it_belongs) {
           {Kind::Edit, 1001, u"", 5, 11, 130, 12},
           {Kind::Push, 1003, u"File", 102, 24, 33, 12},
           {Kind::Check, 1011, u"Tab move U/D key.", 5, 25, 89, 10},
-          {Kind::Check, 1012, u"Exit after Tel/Mail", 5, 35, 129, 10},
+          {Kind::Check, 1012, u"Exit after Tel/Mail", 5, 35, 96, 10},
           {Kind::Check, 1013, u"Call directly on Contact List", 5, 46, 129, 10}}},
         {134,
          138,
