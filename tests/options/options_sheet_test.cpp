@@ -90,6 +90,33 @@ TEST_F(OptionsSheet, escape_cancels_the_sheet_and_nothing_it_showed_is_saved_lat
     EXPECT_EQ(values.at("MAIL_PARAM"), "\"old\"");
 }
 
+TEST_F(OptionsSheet, every_page_shows_its_controls_inside_the_page_and_none_over_another) {
+    for (const char* name : {"Contact", "Mail", "Country Code"}) {
+        const Dump& dump = Screen().pages.at(name);
+        Box page;
+        for (const DumpWindow& window : dump.windows)
+            if (window.className == "Dialog" && window.title == name && window.visible) page = window.box;
+        std::vector<std::pair<std::string, Box>> controls;
+        for (const char* kind : {"EDIT", "BUTTON", "STATIC"})
+            for (const Box& box : dump.PageControls(name, kind)) controls.emplace_back(kind, box);
+        ASSERT_GE(controls.size(), 6u) << name;
+        for (std::size_t i = 0; i < controls.size(); ++i) {
+            const Box& a = controls[i].second;
+            EXPECT_TRUE(a.left >= page.left && a.top >= page.top && a.right <= page.right &&
+                        a.bottom <= page.bottom)
+                << name << " " << controls[i].first << " " << a.Centre();
+            for (std::size_t j = i + 1; j < controls.size(); ++j) {
+                const Box& b = controls[j].second;
+                // Controls that share an edge in dialog units may meet on one pixel after rounding.
+                EXPECT_FALSE(a.left + 1 < b.right && b.left + 1 < a.right && a.top + 1 < b.bottom &&
+                             b.top + 1 < a.bottom)
+                    << name << ": " << controls[i].first << " at " << a.Centre() << " and "
+                    << controls[j].first << " at " << b.Centre();
+            }
+        }
+    }
+}
+
 TEST_F(OptionsSheet, return_presses_the_focused_file_button_and_confirms_the_sheet_anywhere_else) {
     // Return on "File" (Tab from the mailer's path) opens the picker; cancelled, the focus is back on the
     // button, so what is typed next lands in no field, not even one of a page that is not shown.
