@@ -240,6 +240,9 @@ UniqueFd CreateTemporaryFile(const std::string& path, std::string& why) {
 int Export(const std::string& file, std::ostream& out, std::ostream& err) {
     auto database = OpenStore(err, true);
     if (database == nullptr) return 1;
+    // One snapshot for the whole export: the file shows the store at one moment, and each contact's
+    // reads are spared a transaction of their own.
+    database->KeepReadSnapshot();
     std::vector<CEOID> oids;
     if (FAILED(database->ReadOids(oids))) {
         err << "jvk-contacts: cannot read the contact store: " << database->Problem() << "\n";
