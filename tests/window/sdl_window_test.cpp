@@ -66,9 +66,13 @@ protected:
 
     // A new sample device (scripts/sample-device.sh) in `device`.
     void MakeSampleDevice(const fs::path& device) {
-        const std::string maker = std::string(std::getenv("JVK_SOURCE_DIR")) + "/scripts/sample-device.sh";
-        xtest::HostProcess run(server_.Name(),
-                               {"/bin/bash", maker, device.string(), std::getenv("JVK_BUILD_DIR")});
+        const char* source = std::getenv("JVK_SOURCE_DIR");
+        const char* build = std::getenv("JVK_BUILD_DIR");
+        ASSERT_TRUE(source != nullptr && build != nullptr)
+            << "run by ctest, which names the source and build";
+        xtest::HostProcess run(
+            server_.Name(),
+            {"/bin/bash", std::string(source) + "/scripts/sample-device.sh", device.string(), build});
         ASSERT_TRUE(xtest::WaitUntil([&] { return run.ExitCode() >= 0; }));
         ASSERT_EQ(run.ExitCode(), 0);
     }
