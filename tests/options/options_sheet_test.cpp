@@ -177,6 +177,51 @@ TEST_F(OptionsSheet, the_country_code_page_shows_and_saves_the_five_slots_and_th
         EXPECT_EQ(values.count(name) ? values.at(name) : "", value) << name;
 }
 
+TEST_F(OptionsSheet,
+       quotes_markers_letters_and_overlong_texts_are_saved_as_typed_and_shown_again_at_the_next_start) {
+    const fs::path device = MakeDevice("hostile", JvkKey + "\"MAIL_PATH\"=\"\\\\m.exe\"\n");  // emptied below
+    const std::string picture = "\\" + std::string(299, 'p');  // no such file, cut to 255 characters
+    const std::string parameter = "-to \"[$TARGET$]\" -cc $$TARGET$$ \\\"%s\\\" '[$TARGET$'";
+    const Dump& contact = Screen().pages.at("Contact");
+    const Dump& mail = Screen().pages.at("Mail");
+    const std::vector<Box> country = Screen().pages.at("Country Code").PageControls("Country Code", "EDIT");
+    ASSERT_EQ(country.size(), 10u);
+    Outcome run =
+        Run(device, OpenSheet() + Tap(contact.PageControls("Contact", "EDIT").at(0)) + "type " + picture +
+                        "\n" + ShowPage("Mail") + Tap(mail.PageControls("Mail", "EDIT").at(0)) +
+                        "key back\nkey back\nkey back\nkey back\nkey back\nkey back\n" +
+                        Tap(mail.PageControls("Mail", "EDIT").at(1)) + "type " + parameter + "\n" +
+                        ShowPage("Country Code") + Tap(country[0]) + "type Japan1\n" + Tap(country[1]) +
+                        "type 0o1x\n" + TapOk());
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    const std::map<std::string, std::string> values = JvkValues(device);
+    const std::map<std::string, std::string> expected = {
+        {"ICON_PATH", Quoted(picture.substr(0, 255))},
+        {"MAIL_PATH", "\"\""},
+        {"MAIL_PARAM", Quoted(parameter)},
+        {"COUNTRY_NAME1", "\"Japan1\""},
+        {"COUNTRY_NUM1", "\"0o1x\""},
+    };
+    for (const auto& [name, value] : expected)
+        EXPECT_EQ(values.count(name) ? values.at(name) : "", value) << name;
+
+    // The next start reads them back into the same boxes.
+    const std::string shown = (root_ / "shown").string();
+    run = Run(device, OpenSheet() + "dump " + shown + "-contact.txt\n" + ShowPage("Mail") + "dump " + shown +
+                          "-mail.txt\n" + ShowPage("Country Code") + "dump " + shown + "-country.txt\n");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    auto edits = [&](const std::string& file) {
+        std::vector<std::string> titles;
+        for (const DumpWindow& window : ReadDump(shown + file).windows)
+            if (window.className == "EDIT" && window.visible) titles.push_back(window.title);
+        return titles;
+    };
+    EXPECT_THAT(edits("-contact.txt"), ::testing::ElementsAre(picture.substr(0, 255)));
+    EXPECT_THAT(edits("-mail.txt"), ::testing::UnorderedElementsAre("", parameter));
+    EXPECT_THAT(edits("-country.txt"), ::testing::Contains("0o1x"));
+    EXPECT_THAT(edits("-country.txt"), ::testing::Contains("Japan1"));
+}
+
 TEST_F(OptionsSheet, the_soft_keys_are_off_while_the_sheet_is_open_and_the_checks_follow_the_settings_after) {
     const fs::path device = MakeDevice("keys", JvkKey + "\"LIST_FORMAT\"=dword:00000000\n");
     const std::string open = (root_ / "open.txt").string();
