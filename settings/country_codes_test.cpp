@@ -51,7 +51,7 @@ protected:
     std::string folder_;
 };
 
-TEST_F(CountryCodesTest, LinesSplitIntoLabelPrefixAndReplacement) {
+TEST_F(CountryCodesTest, lines_split_into_label_prefix_and_replacement) {
     const struct {
         std::string line;
         Entries expected;
@@ -98,7 +98,7 @@ TEST_F(CountryCodesTest, LinesSplitIntoLabelPrefixAndReplacement) {
     for (const auto& c : cases) EXPECT_EQ(Load(c.line), c.expected) << c.line;
 }
 
-TEST_F(CountryCodesTest, OnlyDoubleByteCodePagesTakeABackslashAsASecondByte) {
+TEST_F(CountryCodesTest, only_double_byte_code_pages_take_a_backslash_as_a_second_byte) {
     const std::string line = "\"\x95\x5c\",+81,0";  // 表 in Shift-JIS
     CountryCodeField fields[CountryCodeFieldsRead];
     EXPECT_EQ(SplitCountryCodeLine(line.data(), line.size(), fields, 932), 3);
@@ -108,7 +108,7 @@ TEST_F(CountryCodesTest, OnlyDoubleByteCodePagesTakeABackslashAsASecondByte) {
     EXPECT_EQ(std::string(fields[0].Bytes, fields[0].Length), "\x95\",+81,0");
 }
 
-TEST_F(CountryCodesTest, LineEndsAreOptionalAtTheEndOfTheFile) {
+TEST_F(CountryCodesTest, line_ends_are_optional_at_the_end_of_the_file) {
     const Entries both{{u"+81", u"0"}, {u"+1", u"1"}};
     EXPECT_EQ(Load("Japan,+81,0\r\nUSA,+1,1\r\n"), both);
     EXPECT_EQ(Load("Japan,+81,0\r\nUSA,+1,1"), both);
@@ -116,7 +116,7 @@ TEST_F(CountryCodesTest, LineEndsAreOptionalAtTheEndOfTheFile) {
     EXPECT_EQ(Load("\n\nJapan,+81,0\n\r\n;c\nUSA,+1,1"), both);
 }
 
-TEST_F(CountryCodesTest, LongLinesAreReadIn255ByteParts) {
+TEST_F(CountryCodesTest, long_lines_are_read_in_255_byte_parts) {
     std::string first = "L,+44,1";
     first.resize(255, ' ');
     std::string rest = "x,+81,0";
@@ -129,7 +129,7 @@ TEST_F(CountryCodesTest, LongLinesAreReadIn255ByteParts) {
     EXPECT_EQ(Load(exact + "2\nx,+81,0"), (Entries{{u"+81", u"0"}}));
 }
 
-TEST_F(CountryCodesTest, TheTableHolds250EntriesFromTheFirst1024Lines) {
+TEST_F(CountryCodesTest, the_table_holds_250_entries_from_the_first_1024_lines) {
     std::string many;
     for (int i = 0; i < 260; ++i) many += "c,+" + std::to_string(i) + ",0\n";
     const Entries loaded = Load(many);
@@ -147,7 +147,7 @@ TEST_F(CountryCodesTest, TheTableHolds250EntriesFromTheFirst1024Lines) {
     EXPECT_EQ(Load(full + "a,+1,0\nb,+2,0\n"), (Entries{{u"+1", u"0"}}));
 }
 
-TEST_F(CountryCodesTest, HugeEmptyMissingAndBinaryFilesAreHarmless) {
+TEST_F(CountryCodesTest, huge_empty_missing_and_binary_files_are_harmless) {
     EXPECT_EQ(Load("a,+1,0\n" + std::string(8 << 20, 'x')), (Entries{{u"+1", u"0"}}));
     EXPECT_EQ(Load(std::string(8 << 20, ',')), Entries{});
     EXPECT_EQ(Load(""), Entries{});
@@ -168,7 +168,7 @@ TEST_F(CountryCodesTest, HugeEmptyMissingAndBinaryFilesAreHarmless) {
     EXPECT_EQ(LoadedEntries(), Entries{});  // every load starts from an empty table
 }
 
-TEST_F(CountryCodesTest, LineLengthStopsAfterALineFeedOr255Bytes) {
+TEST_F(CountryCodesTest, line_length_stops_after_a_line_feed_or_255_bytes) {
     const struct {
         std::string text;
         std::size_t length;

@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(FilePicker, APickStartsInTheFolderOfTheGivenPath) {
+TEST(FilePicker, a_pick_starts_in_the_folder_of_the_given_path) {
     const struct {
         std::u16string text;
         std::u16string folder;
@@ -27,7 +27,7 @@ TEST(FilePicker, APickStartsInTheFolderOfTheGivenPath) {
     }
 }
 
-TEST(FilePicker, AStartFolderNeverRunsPastItsBuffer) {
+TEST(FilePicker, a_start_folder_never_runs_past_its_buffer) {
     const std::u16string longText(400, u'a');
     WCHAR folder[17];
     folder[16] = u'#';
@@ -36,7 +36,7 @@ TEST(FilePicker, AStartFolderNeverRunsPastItsBuffer) {
     EXPECT_EQ(folder[16], u'#');
 }
 
-TEST(FilePicker, AChosenPathLosesADoubledLeadingBackslashAndAFinalFullStop) {
+TEST(FilePicker, a_chosen_path_loses_a_doubled_leading_backslash_and_a_final_full_stop) {
     const struct {
         std::u16string chosen;
         std::u16string cleaned;

@@ -34,7 +34,7 @@ protected:
     TestDevice device_;
 };
 
-TEST_F(OwnNumber, TheNumberComesFromTheLineNamedCellularLine) {
+TEST_F(OwnNumber, the_number_comes_from_the_line_named_cellular_line) {
     SetLines(
         {{u"Modem", {u"111"}}, {u"Data Line", {u"222"}}, {u"Cellular Line", {u"+81 90 1234 5678", u"333"}}});
     EXPECT_EQ(Lookup(), std::make_pair(S_OK, std::u16string(u"+81 90 1234 5678")));
@@ -42,20 +42,20 @@ TEST_F(OwnNumber, TheNumberComesFromTheLineNamedCellularLine) {
     EXPECT_EQ(Lookup(3), std::make_pair(E_FAIL, std::u16string(u"old")));  // no such address
 }
 
-TEST_F(OwnNumber, OnlyTheExactLineNameCounts) {
+TEST_F(OwnNumber, only_the_exact_line_name_counts) {
     for (const std::u16string name : {u"cellular line", u"Cellular Line 2", u"Cellular", u" Cellular Line"}) {
         SetLines({{name, {u"5550100"}}});
         EXPECT_EQ(Lookup().first, E_FAIL) << std::string(name.begin(), name.end());
     }
 }
 
-TEST_F(OwnNumber, NoLinesOrAnEmptyAddressGiveNoNumber) {
+TEST_F(OwnNumber, no_lines_or_an_empty_address_give_no_number) {
     EXPECT_EQ(Lookup(), std::make_pair(E_FAIL, std::u16string(u"old")));
     SetLines({{u"Cellular Line", {u""}}});
     EXPECT_EQ(Lookup(), std::make_pair(E_FAIL, std::u16string()));  // emptied once the address was read
 }
 
-TEST_F(OwnNumber, LongRecordsGrowTheBufferAndLongNumbersAreCut) {
+TEST_F(OwnNumber, long_records_grow_the_buffer_and_long_numbers_are_cut) {
     // A line name of 600 characters needs a record larger than the first 512 bytes.
     SetLines({{std::u16string(600, u'x'), {u"1"}}, {u"Cellular Line", {std::u16string(300, u'7')}}});
     EXPECT_EQ(Lookup(), std::make_pair(S_OK, std::u16string(255, u'7')));

@@ -108,7 +108,7 @@ protected:
     std::string folder_;
 };
 
-TEST_F(SettingsTest, FirstRunKeepsTheDefaultsAndCreatesNoKey) {
+TEST_F(SettingsTest, first_run_keeps_the_defaults_and_creates_no_key) {
     WideCopy(Settings.ICON_PATH, SettingTextCapacity, u"left over");
     WideCopy(Settings.COUNTRY_NUM[4], SettingTextCapacity, u"left over");
     LoadSettings();
@@ -120,7 +120,7 @@ TEST_F(SettingsTest, FirstRunKeepsTheDefaultsAndCreatesNoKey) {
     EXPECT_FALSE(KeyExists());
 }
 
-TEST_F(SettingsTest, SaveWritesAllValuesWithTheirTypesAndLengths) {
+TEST_F(SettingsTest, save_writes_all_values_with_their_types_and_lengths) {
     WideCopy(Settings.MAIL_PATH, SettingTextCapacity, u"\\Windows\\mailer.exe");
     WideCopy(Settings.COUNTRY_NAME[2], SettingTextCapacity, u"Japan");
     SaveSettings();
@@ -145,7 +145,7 @@ TEST_F(SettingsTest, SaveWritesAllValuesWithTheirTypesAndLengths) {
     EXPECT_EQ(stored, expected);
 }
 
-TEST_F(SettingsTest, ASavedRecordLoadsBackWhole) {
+TEST_F(SettingsTest, a_saved_record_loads_back_whole) {
     Settings.NAME_FORMAT = 0;
     Settings.SORT_FORMAT = 1;
     Settings.LIST_FORMAT = 5;
@@ -174,7 +174,7 @@ TEST_F(SettingsTest, ASavedRecordLoadsBackWhole) {
     ExpectSameSettings(Settings, saved);
 }
 
-TEST_F(SettingsTest, TabModeLoadsAsLetterTabsOnlyForOne) {
+TEST_F(SettingsTest, tab_mode_loads_as_letter_tabs_only_for_one) {
     const struct {
         INT stored;
         INT loaded;
@@ -187,7 +187,7 @@ TEST_F(SettingsTest, TabModeLoadsAsLetterTabsOnlyForOne) {
     }
 }
 
-TEST_F(SettingsTest, ValuesThatDoNotFitLeaveTheirFields) {
+TEST_F(SettingsTest, values_that_do_not_fit_leave_their_fields) {
     const LONGLONG wide = 5;
     Store(u"SORT_FORMAT", REG_BINARY, &wide, sizeof wide);  // more than 4 bytes
     Store(u"ABC_TAB", REG_BINARY, &wide, sizeof wide);
@@ -213,7 +213,7 @@ TEST_F(SettingsTest, ValuesThatDoNotFitLeaveTheirFields) {
     EXPECT_EQ(std::u16string(Settings.COUNTRY_NUM[0]), u"");
 }
 
-TEST_F(SettingsTest, MissingValuesKeepTheirFieldsAndTextsStartEmpty) {
+TEST_F(SettingsTest, missing_values_keep_their_fields_and_texts_start_empty) {
     StoreText(u"COUNTRY_NAME3", u"Japan");
     StoreInteger(u"COUNTRY_NO", 3);
     WideCopy(Settings.COUNTRY_NUM[2], SettingTextCapacity, u"left over");
@@ -227,7 +227,7 @@ TEST_F(SettingsTest, MissingValuesKeepTheirFieldsAndTextsStartEmpty) {
     EXPECT_EQ(Settings.REPLACE_PLUS, 9);
 }
 
-TEST_F(SettingsTest, ARegistryFileDamagedInTheMiddleGivesEverySoundValueAndLosesNone) {
+TEST_F(SettingsTest, a_registry_file_damaged_in_the_middle_gives_every_sound_value_and_loses_none) {
     {
         std::ofstream file(folder_ + "/registry.reg", std::ios::binary);
         file << "Jvk Registry 1\n"
@@ -254,7 +254,7 @@ TEST_F(SettingsTest, ARegistryFileDamagedInTheMiddleGivesEverySoundValueAndLoses
     ExpectSameSettings(Settings, expected);
 }
 
-TEST_F(SettingsTest, SaveCategoryNameWritesThatValueAlone) {
+TEST_F(SettingsTest, save_category_name_writes_that_value_alone) {
     WideCopy(Settings.CATEGORY_NAME, SettingTextCapacity, u"Golf");
     SaveCategoryName();
     EXPECT_EQ(StoredValues(), (std::vector<StoredValue>{{u"CATEGORY_NAME", REG_SZ, 10}}));
