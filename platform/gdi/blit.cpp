@@ -89,10 +89,9 @@ void CarryTextRuns(const std::vector<TextRun>& sourceRuns, const RECT& sourceAre
     for (const TextRun& run : sourceRuns) {
         if (!Overlaps(run.rect, sourceArea) && !Overlaps(run.inkBounds, sourceArea)) continue;
         TextRun arrived{run.text, RECT{0, 0, 0, 0}, POINT{run.origin.x + dx, run.origin.y + dy}};
-        std::vector<RECT> cell;
+        const RECT cell = Moved(Intersection(run.rect, sourceArea), dx, dy);
+        for (const RECT& piece : pieces) arrived.rect = Union(arrived.rect, Intersection(cell, piece));
         const std::span<const RECT> whole(&run.rect, 1);
-        CarryBoxes(whole, sourceArea, dx, dy, pieces, cell);
-        for (const RECT& piece : cell) arrived.rect = Union(arrived.rect, piece);
         CarryBoxes(run.ink.empty() ? whole : std::span<const RECT>(run.ink), sourceArea, dx, dy, pieces,
                    arrived.ink);
         destination.AddTextRun(std::move(arrived));

@@ -5,6 +5,7 @@
 // the caller to hold it.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -96,10 +97,26 @@ std::vector<RECT> ClipRects(DeviceContext& dc);
 BOOL BlendArgbLocked(DeviceContext& dc, int x, int y, const std::uint32_t* pixels, int width, int height,
                      int strideInPixels);
 
-// Rectangle arithmetic over right/bottom-exclusive rectangles.
-bool IsEmptyRect(const RECT& r);
-RECT Intersection(const RECT& a, const RECT& b);  // all zero when they do not meet
-bool Overlaps(const RECT& a, const RECT& b);
-RECT Union(const RECT& a, const RECT& b);  // the bounds of both; an empty one adds nothing
+// Rectangle arithmetic over right/bottom-exclusive rectangles, inline: lines test every dot.
+inline bool IsEmptyRect(const RECT& r) {
+    return r.right <= r.left || r.bottom <= r.top;
+}
+// All zero when they do not meet.
+inline RECT Intersection(const RECT& a, const RECT& b) {
+    const RECT r{std::max(a.left, b.left), std::max(a.top, b.top), std::min(a.right, b.right),
+                 std::min(a.bottom, b.bottom)};
+    return IsEmptyRect(r) ? RECT{0, 0, 0, 0} : r;
+}
+inline bool Overlaps(const RECT& a, const RECT& b) {
+    return std::max(a.left, b.left) < std::min(a.right, b.right) &&
+           std::max(a.top, b.top) < std::min(a.bottom, b.bottom);
+}
+// The bounds of both; an empty one adds nothing.
+inline RECT Union(const RECT& a, const RECT& b) {
+    if (IsEmptyRect(a)) return b;
+    if (IsEmptyRect(b)) return a;
+    return RECT{std::min(a.left, b.left), std::min(a.top, b.top), std::max(a.right, b.right),
+                std::max(a.bottom, b.bottom)};
+}
 
 }  // namespace gdi

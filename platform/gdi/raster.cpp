@@ -87,6 +87,10 @@ void DrawLine(DeviceContext& dc, Surface& surface, POINT from, POINT to) {
     const int stepY = from.y < to.y ? 1 : -1;
     const int steps = std::max(dx, dy);
     const int half = (pen.width - 1) / 2;
+    // Most lines pass beside all text: then no dot needs looking at the runs.
+    const RECT bounds{std::min(from.x, to.x) - half, std::min(from.y, to.y) - half,
+                      std::max(from.x, to.x) - half + pen.width, std::max(from.y, to.y) - half + pen.width};
+    const bool overText = surface.MayHoldTextUnder(bounds);
     int x = from.x;
     int y = from.y;
     int error = (dx > dy ? dx : -dy) / 2;
@@ -99,7 +103,7 @@ void DrawLine(DeviceContext& dc, Surface& surface, POINT from, POINT to) {
                 if (IsEmptyRect(piece)) continue;
                 FillSurfaceRect(surface, piece, pen.colour);
                 // Each dot on its own: the line's bounds may take in pixels the clip keeps it off.
-                surface.ForgetTextUnder(piece);
+                if (overText) surface.ForgetTextUnder(piece);
             }
         }
         const int before = error;

@@ -51,6 +51,21 @@ void Surface::ForgetTextUnder(const RECT& area) {
     std::erase_if(runs_, [&](const TextRun& run) { return run.LiesUnder(area); });
 }
 
+bool Surface::MayHoldTextUnder(const RECT& area) const {
+    return std::any_of(runs_.begin(), runs_.end(),
+                       [&](const TextRun& run) { return Overlaps(run.inkBounds, area); });
+}
+
+void Surface::ForgetTextUnder(std::span<const RECT> areas) {
+    if (runs_.empty() || areas.empty()) return;
+    RECT bounds{0, 0, 0, 0};
+    for (const RECT& area : areas) bounds = Union(bounds, area);
+    std::erase_if(runs_, [&](const TextRun& run) {
+        return Overlaps(run.inkBounds, bounds) &&
+               std::any_of(areas.begin(), areas.end(), [&](const RECT& area) { return run.LiesUnder(area); });
+    });
+}
+
 void Surface::AddTextRun(TextRun run) {
     run.inkBounds = RECT{0, 0, 0, 0};
     for (const RECT& box : run.ink) run.inkBounds = Union(run.inkBounds, box);

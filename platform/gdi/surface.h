@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,10 @@ public:
     const std::vector<TextRun>& TextRuns() const { return runs_; }
     // Takes away every run the body of a visible glyph of which lies under `area` (surface pixels).
     void ForgetTextUnder(const RECT& area);
+    // Whether some run's glyph bodies lie within the bounds `area`, so drawing there may take it away.
+    bool MayHoldTextUnder(const RECT& area) const;
+    // The same for each of `areas` (the glyph bodies of new text), in one pass over the runs.
+    void ForgetTextUnder(std::span<const RECT> areas);
     // Records `run` (its inkBounds are worked out here). A run of the same text at the same origin takes it
     // in, as when a transfer or a clipped repaint brings back the rest of a run; otherwise it is recorded
     // only when some of its glyphs' bodies are visible.

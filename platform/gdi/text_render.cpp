@@ -103,6 +103,7 @@ void RenderTextLine(Surface& surface, FontFace& face, int x, int y, std::u16stri
                     const std::vector<int>& advances, const std::vector<RECT>& clip, COLORREF colour,
                     std::vector<RECT>& ink) {
     const int baseline = y + face.Metrics().ascent;
+    ink.reserve(ink.size() + text.size() * clip.size());
     for (const RECT& piece : clip) {
         int penX = x;
         for (std::size_t i = 0; i < text.size();) {
@@ -133,7 +134,7 @@ void RecordTextRun(Surface& surface, std::u16string_view text, const RECT& cell,
     TextRun run{std::u16string(text), RECT{0, 0, 0, 0}, POINT{cell.left, cell.top}};
     for (const RECT& piece : ClipTo(clip, cell)) run.rect = Union(run.rect, piece);
     // Text laid over the ink of earlier text leaves neither readable; beside it, both stay.
-    for (const RECT& box : ink) surface.ForgetTextUnder(box);
+    surface.ForgetTextUnder(ink);
     run.ink = std::move(ink);
     surface.AddTextRun(std::move(run));
 }
