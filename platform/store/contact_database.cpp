@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string_view>
 
@@ -181,8 +182,8 @@ std::string SingleText(sqlite3* db, const char* sql, int* status) {
 }  // namespace
 
 struct ContactDatabase::Statements {
-    Statement summaries, oids, pictureOids, contact, exists, insert, update, remove, removePicture, picture,
-        putPicture;
+    Statement summaries, rowCount, oids, pictureOids, contact, exists, insert, update, remove, removePicture,
+        picture, putPicture;
     Statement beginRead, endRead;
 };
 
@@ -371,6 +372,8 @@ HRESULT ContactDatabase::Prepare() {
     const bool prepared =
         s.summaries.Prepare(
             db_, "SELECT " + summaryColumns + " FROM contacts WHERE " + kOidRange + " ORDER BY oid") &&
+        // Without a condition SQLite counts the rows from each leaf page's header, reading no row.
+        s.rowCount.Prepare(db_, "SELECT count(*) FROM contacts") &&
         s.oids.Prepare(db_, std::string("SELECT oid FROM contacts WHERE ") + kOidRange + " ORDER BY oid") &&
         // length() of a blob reads its size from the row header, never the picture's pages.
         s.pictureOids.Prepare(db_, std::string("SELECT oid FROM pictures WHERE length(bytes) > 0 AND ") +
@@ -392,6 +395,15 @@ HRESULT ContactDatabase::Prepare() {
 HRESULT ContactDatabase::ReadSummaries(std::vector<ContactSummary>& summaries) {
     summaries.clear();
     BeginRead();
+    {
+        // Room for every row at once: a list grown by doubling copies itself and touches twice the pages.
+        // A damaged file's count is not trusted past a full phone's worth; beyond it the list grows.
+        constexpr sqlite3_int64 kLargestReserve = 65536;
+        StatementUse count(statements_->rowCount);
+        if (count.Step() == SQLITE_ROW)
+            summaries.reserve(
+                static_cast<std::size_t>(std::clamp<sqlite3_int64>(count.Int(0), 0, kLargestReserve)));
+    }
     StatementUse use(statements_->summaries);
     int status;
     while ((status = use.Step()) == SQLITE_ROW) {
