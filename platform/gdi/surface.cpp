@@ -71,9 +71,9 @@ void Surface::AddTextRun(TextRun run) {
     for (const RECT& box : run.ink) run.inkBounds = Union(run.inkBounds, box);
     for (TextRun& same : runs_) {
         if (same.origin.x != run.origin.x || same.origin.y != run.origin.y || same.text != run.text) continue;
+        if (same.ink.empty()) same.ink.push_back(same.rect);
         same.rect = Union(same.rect, run.rect);
         same.inkBounds = Union(same.inkBounds, run.inkBounds);
-        if (same.ink.empty()) same.ink.push_back(same.rect);
         same.ink.insert(same.ink.end(), run.ink.begin(), run.ink.end());
         return;
     }
