@@ -8,65 +8,74 @@
 // lacks the export.
 #include <dlfcn.h>
 
-#include <fstream>
-#include <sstream>
-#include <string>
+#include <cstdio>
+#include <cstring>
 
 #include "platform/shell/filedialog.h"
 
+// Written with the C library alone: a library that holds parts of a statically linked C++ runtime carries
+// its unique symbols, and such a library is never unloaded.
 namespace {
 
-std::string HostFolder() {
+constexpr std::size_t PathCapacity = 4096;
+
+// The file `name` beside this library.
+void BesideLibrary(const char* name, char* path) {
     Dl_info info{};
-    if (dladdr(reinterpret_cast<void*>(&HostFolder), &info) == 0 || info.dli_fname == nullptr) return ".";
-    const std::string path = info.dli_fname;
-    const std::size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash);
+    const char* self = dladdr(reinterpret_cast<void*>(&BesideLibrary), &info) != 0 ? info.dli_fname : nullptr;
+    const char* slash = self != nullptr ? std::strrchr(self, '/') : nullptr;
+    if (slash == nullptr) {
+        std::snprintf(path, PathCapacity, "./%s", name);
+        return;
+    }
+    std::snprintf(path, PathCapacity, "%.*s/%s", static_cast<int>(slash - self), self, name);
 }
 
 // Characters outside ASCII are written as '?': the tests use ASCII paths.
-std::string Narrow(const WCHAR* text, std::size_t limit) {
-    std::string narrow;
+void WriteNarrow(std::FILE* out, const WCHAR* text, std::size_t limit) {
     for (std::size_t i = 0; text != nullptr && i < limit && text[i] != 0; ++i)
-        narrow += text[i] < 0x80 ? static_cast<char>(text[i]) : '?';
-    return narrow;
+        std::fputc(text[i] < 0x80 ? static_cast<char>(text[i]) : '?', out);
 }
 
 // The filter's pairs, separated by '|'.
-std::string NarrowFilter(const WCHAR* filter) {
-    std::string pairs;
+void WriteFilter(std::FILE* out, const WCHAR* filter) {
     for (int texts = 0; filter != nullptr && *filter != 0 && texts < 16; ++texts) {
-        const std::string text = Narrow(filter, 256);
-        pairs += (texts > 0 ? "|" : "") + text;
+        if (texts > 0) std::fputc('|', out);
+        WriteNarrow(out, filter, 256);
         while (*filter != 0) ++filter;
         ++filter;
     }
-    return pairs;
 }
 
 // Starts at zero each time the library is loaded.
 int calls = 0;
 
 BOOL Answer(OPENFILENAMEW* record) {
-    const std::string folder = HostFolder();
-    std::ofstream asked(folder + "/gsgetfile-asked.txt", std::ios::binary);
-    asked << "calls=" << ++calls << "\n"
-          << "size=" << record->lStructSize << "\n"
-          << "owner=" << (record->hwndOwner != nullptr ? "yes" : "no") << "\n"
-          << "filter=" << NarrowFilter(record->lpstrFilter) << "\n"
-          << "filterIndex=" << record->nFilterIndex << "\n"
-          << "file=" << Narrow(record->lpstrFile, record->nMaxFile) << "\n"
-          << "maxFile=" << record->nMaxFile << "\n"
-          << "title=" << Narrow(record->lpstrTitle, 256) << "\n"
-          << "flags=" << record->Flags << "\n"
-          << "defaultExtension=" << Narrow(record->lpstrDefExt, 256) << "\n";
-    std::ifstream answer(folder + "/gsgetfile-answer.txt", std::ios::binary);
-    std::string path;
-    if (!answer || !std::getline(answer, path)) return 0;
-    if (record->lpstrFile == nullptr || record->nMaxFile == 0) return 0;
+    char path[PathCapacity];
+    BesideLibrary("gsgetfile-asked.txt", path);
+    if (std::FILE* asked = std::fopen(path, "wb")) {
+        std::fprintf(asked, "calls=%d\nsize=%u\nowner=%s\nfilter=", ++calls,
+                     static_cast<unsigned>(record->lStructSize), record->hwndOwner != nullptr ? "yes" : "no");
+        WriteFilter(asked, record->lpstrFilter);
+        std::fprintf(asked, "\nfilterIndex=%u\nfile=", static_cast<unsigned>(record->nFilterIndex));
+        WriteNarrow(asked, record->lpstrFile, record->nMaxFile);
+        std::fprintf(asked, "\nmaxFile=%u\ntitle=", static_cast<unsigned>(record->nMaxFile));
+        WriteNarrow(asked, record->lpstrTitle, 256);
+        std::fprintf(asked, "\nflags=%u\ndefaultExtension=", static_cast<unsigned>(record->Flags));
+        WriteNarrow(asked, record->lpstrDefExt, 256);
+        std::fputc('\n', asked);
+        std::fclose(asked);
+    }
+    BesideLibrary("gsgetfile-answer.txt", path);
+    std::FILE* answer = std::fopen(path, "rb");
+    if (answer == nullptr) return 0;
+    char line[1024] = {};
+    const bool read = std::fgets(line, sizeof line, answer) != nullptr;
+    std::fclose(answer);
+    if (!read || record->lpstrFile == nullptr || record->nMaxFile == 0) return 0;
+    line[std::strcspn(line, "\r\n")] = 0;
     std::size_t i = 0;
-    for (; i < path.size() && i + 1 < record->nMaxFile; ++i)
-        record->lpstrFile[i] = static_cast<WCHAR>(path[i]);
+    for (; line[i] != 0 && i + 1 < record->nMaxFile; ++i) record->lpstrFile[i] = static_cast<WCHAR>(line[i]);
     record->lpstrFile[i] = 0;
     return 1;
 }
