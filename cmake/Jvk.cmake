@@ -28,6 +28,11 @@ if(JVK_FUZZ)
   add_link_options(-fsanitize=address,undefined)
 endif()
 
+# A start loads only the libraries something calls. The C++ runtime stays shared although linking it in
+# would spare ~1,700 symbol lookups a start: a picker library loaded at run time would then bring its own
+# copy, which the loader never unloads again.
+add_link_options(-Wl,-O1 -Wl,--as-needed)
+
 # jvk_library(NAME SOURCES ... [LIBS ...]): a static library whose headers are included from the
 # repository root ("platform/base/types.h", "index/names.h").
 function(jvk_library name)
