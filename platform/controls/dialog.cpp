@@ -68,6 +68,21 @@ LRESULT DefaultColour(HDC dc, UINT message) {
     return reinterpret_cast<LRESULT>(GetSysColorBrush(edit ? COLOR_WINDOW : COLOR_STATIC));
 }
 
+// A dialog that loses activation keeps the control that had the focus, so that coming back (after a
+// dialog of its own, say) gives the focus to that control and not to the one it began with.
+void RememberFocus(HWND dialog, WORD activation) {
+    if (activation != WA_INACTIVE) return;
+    HWND focus = GetFocus();
+    if (focus == nullptr || !IsChild(dialog, focus)) return;
+    if (DialogState* state = States().Find(dialog)) state->lastFocus = focus;
+}
+
+void RestoreFocus(HWND dialog) {
+    if (DialogState* state = States().Find(dialog); state && IsWindow(state->lastFocus)) {
+        SetFocus(state->lastFocus);
+    }
+}
+
 // What the dialog does with a message its procedure left alone.
 LRESULT DefaultDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam) {
     switch (message) {
@@ -88,11 +103,8 @@ LRESULT DefaultDialogMessage(HWND dialog, UINT message, WPARAM wParam, LPARAM lP
         case WM_CTLCOLORSCROLLBAR:
         case WM_CTLCOLORSTATIC: return DefaultColour(reinterpret_cast<HDC>(wParam), message);
         case WM_CLOSE: SendMessageW(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, 0), 0); return 0;
-        case WM_SETFOCUS:
-            if (DialogState* state = States().Find(dialog); state && IsWindow(state->lastFocus)) {
-                SetFocus(state->lastFocus);
-            }
-            return 0;
+        case WM_ACTIVATE: RememberFocus(dialog, LOWORD(wParam)); return 0;
+        case WM_SETFOCUS: RestoreFocus(dialog); return 0;
         case DM_GETDEFID: return MAKELPARAM(IDOK, DC_HASDEFID);
         case WM_NCDESTROY: States().Destroy(dialog); return 0;
         default: return DefWindowProcW(dialog, message, wParam, lParam);

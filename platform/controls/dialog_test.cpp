@@ -289,5 +289,21 @@ TEST_F(DialogTest, return_presses_the_focused_push_button_and_otherwise_the_defa
     }
 }
 
+TEST_F(DialogTest, focus_given_back_to_the_dialog_goes_to_the_control_it_had_when_it_lost_activation) {
+    HWND dialog = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(140), parent_, FormProcedure, 0);
+    ASSERT_NE(dialog, nullptr);
+    ShowWindow(dialog, SW_SHOW);
+    SetForegroundWindow(dialog);
+    Pump();
+    SetFocus(GetDlgItem(dialog, 1011));
+    SetForegroundWindow(parent_);
+    Pump();
+    SetForegroundWindow(dialog);
+    SetFocus(dialog);  // as when the control that held the focus inside it went away
+    Pump();
+    EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 1011));
+    DestroyWindow(dialog);
+}
+
 }  // namespace
 }  // namespace controls_test
