@@ -157,7 +157,11 @@ void TabToNextControl(HWND control, bool previous) {
     HWND dialog = GetParent(control);
     while (dialog && !IsDialog(dialog)) dialog = GetParent(dialog);
     if (dialog == nullptr) return;
-    if (HWND next = GetNextDlgTabItem(dialog, control, previous ? TRUE : FALSE)) SetFocus(next);
+    HWND next = GetNextDlgTabItem(dialog, control, previous ? TRUE : FALSE);
+    if (next == nullptr) return;
+    SetFocus(next);
+    // An edit box reached by Tab has its whole text selected, so that typing replaces it.
+    if (SendMessageW(next, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL) SendMessageW(next, EM_SETSEL, 0, -1);
 }
 
 HBRUSH ControlBrush(HWND control, HDC dc, UINT message) {

@@ -233,6 +233,15 @@ TEST_F(DialogTest, edit_box_types_cuts_and_tells_its_dialog) {
     SetFocus(edit);
     Press(VK_TAB);
     EXPECT_EQ(GetFocus(), GetDlgItem(dialog, 1011));
+    // Back to the edit box by Shift+Tab: its whole text is selected, so typing replaces it.
+    PostDeviceKeyEvent(VK_SHIFT, false);
+    Pump();
+    MSG back{GetDlgItem(dialog, 1011), WM_KEYDOWN, VK_TAB, 1, 0, {}};
+    EXPECT_TRUE(IsDialogMessageW(dialog, &back));
+    PostDeviceKeyEvent(VK_SHIFT, true);
+    Pump();
+    EXPECT_EQ(GetFocus(), edit);
+    EXPECT_EQ(SendMessageW(edit, EM_GETSEL, 0, 0), MAKELPARAM(0, 28));
     DestroyWindow(dialog);
 }
 
