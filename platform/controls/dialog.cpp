@@ -7,6 +7,7 @@
 
 #include "platform/base/wide.h"
 #include "platform/controls/control_state.h"
+#include "platform/controls/dialog_controls.h"
 #include "platform/controls/dialog_internal.h"
 #include "platform/controls/registration.h"
 #include "platform/controls/theme.h"
@@ -198,6 +199,9 @@ HWND CreateDialogFromTemplate(const DialogTemplate& t, HINSTANCE instance, HWND 
     if (!IsWindow(dialog)) return nullptr;
     if (focusDefault && firstTabStop && IsWindow(firstTabStop)) {
         if (DialogState* state = States().Find(dialog)) state->lastFocus = firstTabStop;
+        // An edit box that starts with the focus has its whole text selected, as one reached by Tab.
+        if (SendMessageW(firstTabStop, WM_GETDLGCODE, 0, 0) & DLGC_HASSETSEL)
+            SendMessageW(firstTabStop, EM_SETSEL, 0, -1);
     }
     return dialog;
 }

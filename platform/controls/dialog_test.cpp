@@ -204,6 +204,19 @@ INT_PTR FormProcedure(HWND dialog, UINT message, WPARAM wParam, LPARAM) {
     return message == WM_INITDIALOG;
 }
 
+// Fills its edit box as a page does when it opens.
+INT_PTR FilledFormProcedure(HWND dialog, UINT message, WPARAM, LPARAM) {
+    if (message == WM_INITDIALOG) SetDlgItemTextW(dialog, 1001, u"\\Windows\\mailer.exe");
+    return message == WM_INITDIALOG;
+}
+
+TEST_F(DialogTest, the_edit_box_that_starts_with_the_focus_has_its_text_selected) {
+    HWND dialog = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(140), parent_, FilledFormProcedure, 0);
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(SendDlgItemMessageW(dialog, 1001, EM_GETSEL, 0, 0), MAKELPARAM(0, 19));
+    DestroyWindow(dialog);
+}
+
 TEST_F(DialogTest, edit_box_types_cuts_and_tells_its_dialog) {
     HWND dialog = CreateDialogParamW(nullptr, MAKEINTRESOURCEW(140), parent_, FormProcedure, 0);
     ASSERT_NE(dialog, nullptr);
