@@ -33,7 +33,7 @@ protected:
 using Names = std::vector<std::u16string>;
 using Codes = std::vector<int>;
 
-TEST_F(CategoriesTest, ListsSplitAtCommasAndDropLeadingSpaces) {
+TEST_F(CategoriesTest, lists_split_at_commas_and_drop_leading_spaces) {
     struct Case {
         const char16_t* list;
         Names names;
@@ -56,7 +56,7 @@ TEST_F(CategoriesTest, ListsSplitAtCommasAndDropLeadingSpaces) {
     }
 }
 
-TEST_F(CategoriesTest, CodesFollowTableOrderAndKnownNamesAreReused) {
+TEST_F(CategoriesTest, codes_follow_table_order_and_known_names_are_reused) {
     AddContact({.categories = u"Zeta,Alpha"});
     SortCategoryTable();  // Alpha (code 2) now comes before Zeta (code 1)
     const UINT p = AddContact({.categories = u"Zeta,New,Alpha"});
@@ -64,7 +64,7 @@ TEST_F(CategoriesTest, CodesFollowTableOrderAndKnownNamesAreReused) {
     EXPECT_EQ(CodesOf(p), (Codes{2, 1, 3}));
 }
 
-TEST_F(CategoriesTest, FavoritesIsCaseSensitive) {
+TEST_F(CategoriesTest, favorites_is_case_sensitive) {
     const struct {
         const char16_t* list;
         DWORD favorite;
@@ -75,7 +75,7 @@ TEST_F(CategoriesTest, FavoritesIsCaseSensitive) {
     }
 }
 
-TEST_F(CategoriesTest, TheTableHoldsThirtyTwoNames) {
+TEST_F(CategoriesTest, the_table_holds_thirty_two_names) {
     std::u16string all;
     for (int i = 1; i <= 33; ++i) all += u"c" + FromUtf8(std::to_string(i)) + u",";
     const UINT full = AddContact({.categories = all.c_str()});
@@ -89,7 +89,7 @@ TEST_F(CategoriesTest, TheTableHoldsThirtyTwoNames) {
     EXPECT_EQ(CodesOf(mixed), (Codes{2}));
 }
 
-TEST_F(CategoriesTest, LongNamesAreOneEntryFoundByTheirCutName) {
+TEST_F(CategoriesTest, long_names_are_one_entry_found_by_their_cut_name) {
     const std::u16string longName(60, u'x');
     const UINT a = AddContact({.categories = longName.c_str()});
     const UINT b = AddContact({.categories = (longName + u"y").c_str()});  // the same first 49 characters
@@ -99,7 +99,7 @@ TEST_F(CategoriesTest, LongNamesAreOneEntryFoundByTheirCutName) {
     EXPECT_EQ(CategoryCodeOf(longName.c_str()), 1u);
 }
 
-TEST_F(CategoriesTest, ScanStopsAtItsTarget) {
+TEST_F(CategoriesTest, scan_stops_at_its_target) {
     EXPECT_TRUE(ScanCategoryList(u"A, B, C", u"B"));
     EXPECT_EQ(TableNames(), (Names{u"A", u"B"}));
     EXPECT_FALSE(ScanCategoryList(u"A, C", u"b"));
@@ -108,7 +108,7 @@ TEST_F(CategoriesTest, ScanStopsAtItsTarget) {
     EXPECT_FALSE(ScanCategoryList(nullptr, u"A"));
 }
 
-TEST_F(CategoriesTest, CodeOfNameIsExact) {
+TEST_F(CategoriesTest, code_of_name_is_exact) {
     AddContact({.categories = u"Work,Home"});
     EXPECT_EQ(CategoryCodeOf(u"Home"), 2u);
     EXPECT_EQ(CategoryCodeOf(u"home"), 0u);
@@ -117,7 +117,7 @@ TEST_F(CategoriesTest, CodeOfNameIsExact) {
     EXPECT_EQ(CategoryCodeOf(nullptr), 0u);
 }
 
-TEST_F(CategoriesTest, NamesOfAContactComeFromItsLiveRecord) {
+TEST_F(CategoriesTest, names_of_a_contact_come_from_its_live_record) {
     AddContact({.categories = u"Work,Home", .oid = 7});
     AddContact({.categories = u"Golf, Home", .oid = 7});  // a re-read of the same contact
     AddContact({.oid = 8});
@@ -134,7 +134,7 @@ TEST_F(CategoriesTest, NamesOfAContactComeFromItsLiveRecord) {
     EXPECT_EQ(std::u16string(text), u"Home, ");
 }
 
-TEST_F(CategoriesTest, NamesOfAContactWithThirtyTwoCodesStopAfterThem) {
+TEST_F(CategoriesTest, names_of_a_contact_with_thirty_two_codes_stop_after_them) {
     std::u16string all;
     for (int i = 0; i < 32; ++i) all += std::u16string(1, static_cast<char16_t>(u'A' + i)) + u",";
     AddContact({.categories = all.c_str(), .oid = 3});  // the id's bytes follow the codes: code 3 if misread

@@ -15,7 +15,7 @@ protected:
     void SetUp() override { ResetTables(); }
 };
 
-TEST_F(NamesTest, DisplayAndSortNamesFollowTheFormats) {
+TEST_F(NamesTest, display_and_sort_names_follow_the_formats) {
     struct Case {
         INT nameFormat, sortFormat;
         TestContact contact;
@@ -47,7 +47,7 @@ TEST_F(NamesTest, DisplayAndSortNamesFollowTheFormats) {
     }
 }
 
-TEST_F(NamesTest, LongTextsAreCutToTheirFields) {
+TEST_F(NamesTest, long_texts_are_cut_to_their_fields) {
     const std::u16string first(30, u'F');
     const std::u16string company(60, u'C');
     const UINT p = AddContact({.first = first.c_str(), .last = u"L", .company = company.c_str()});
@@ -62,7 +62,7 @@ TEST_F(NamesTest, LongTextsAreCutToTheirFields) {
     EXPECT_EQ(std::u16string(field), u"abcd");
 }
 
-TEST_F(NamesTest, KeysFoldOnlyAsciiLettersAndStopAt255Characters) {
+TEST_F(NamesTest, keys_fold_only_ascii_letters_and_stop_at_255_characters) {
     WCHAR key[UpperKeyCapacity];
     UpperKey(key, UpperKeyCapacity, u"abc\u00e1z{1");
     EXPECT_EQ(std::u16string(key), u"ABC\u00e1Z{1");
@@ -74,7 +74,7 @@ TEST_F(NamesTest, KeysFoldOnlyAsciiLettersAndStopAt255Characters) {
     EXPECT_EQ(std::u16string(small), u"ABC");
 }
 
-TEST_F(NamesTest, ContactOrderComparesFoldedCodeUnits) {
+TEST_F(NamesTest, contact_order_compares_folded_code_units) {
     const UINT abc = AddContact({.first = u"abc"});
     const UINT upper = AddContact({.first = u"ABC"});
     const UINT abcd = AddContact({.first = u"abcd"});
@@ -88,7 +88,7 @@ TEST_F(NamesTest, ContactOrderComparesFoldedCodeUnits) {
     EXPECT_GT(ContactOrder(bracket, zed), 0);
 }
 
-TEST_F(NamesTest, CategoryTableSortsByFoldedNameAndKeepsCodes) {
+TEST_F(NamesTest, category_table_sorts_by_folded_name_and_keeps_codes) {
     AddContact({.categories = u"personal,Business,\u00c1rea,work,_misc"});
     SortCategoryTable();
     const struct {

@@ -27,7 +27,7 @@ std::vector<std::u16string> SortNamesOf(UINT tab) {
     return names;
 }
 
-TEST(RebuildAllTest, RecomposesRebuildsSortsAndReloadsTheList) {
+TEST(RebuildAllTest, recomposes_rebuilds_sorts_and_reloads_the_list) {
     CreateScreen(240, 320, 16);
     WNDCLASSW windowClass{};
     windowClass.lpfnWndProc = RecordRowCounts;

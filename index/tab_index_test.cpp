@@ -38,7 +38,7 @@ protected:
 using Tabs = std::vector<UINT>;
 using Names = std::vector<std::u16string>;
 
-TEST_F(TabIndexTest, LetterTabsGroupInitialsByThree) {
+TEST_F(TabIndexTest, letter_tabs_group_initials_by_three) {
     const struct {
         const char16_t* text;
         UINT tab;
@@ -52,7 +52,7 @@ TEST_F(TabIndexTest, LetterTabsGroupInitialsByThree) {
     for (const auto& c : cases) EXPECT_EQ(LetterTabOf(c.text), c.tab) << ToUtf8(c.text);
 }
 
-TEST_F(TabIndexTest, LetterModePlacesEachContactInItsGroupAllAndFavourites) {
+TEST_F(TabIndexTest, letter_mode_places_each_contact_in_its_group_all_and_favourites) {
     const UINT plain = AddContact({.first = u"Taro", .last = u"Yamada"});
     const UINT favourite = AddContact({.first = u"bob", .categories = u"Favorites"});
     const UINT nameless = AddContact({});
@@ -67,7 +67,7 @@ TEST_F(TabIndexTest, LetterModePlacesEachContactInItsGroupAllAndFavourites) {
     EXPECT_EQ(TabsHolding(removed), Tabs{});
 }
 
-TEST_F(TabIndexTest, TheCategoryFilterKeepsOthersOutUntilTheNextRebuild) {
+TEST_F(TabIndexTest, the_category_filter_keeps_others_out_until_the_next_rebuild) {
     const UINT work = AddContact({.first = u"Ann", .categories = u"Home, Work"});
     const UINT home = AddContact({.first = u"Al", .categories = u"Home, Favorites"});
     CategoryFilter = CategoryCodeOf(u"Work");
@@ -84,7 +84,7 @@ TEST_F(TabIndexTest, TheCategoryFilterKeepsOthersOutUntilTheNextRebuild) {
     EXPECT_EQ(TabsHolding(added), Tabs{});
 }
 
-TEST_F(TabIndexTest, CategoryModeUsesOneTabPerCategory) {
+TEST_F(TabIndexTest, category_mode_uses_one_tab_per_category) {
     Settings.ABC_TAB = CategoryTabs;
     const UINT both = AddContact({.first = u"Ann", .categories = u"Work, Home"});
     const UINT none = AddContact({.first = u"Al"});
@@ -100,7 +100,7 @@ TEST_F(TabIndexTest, CategoryModeUsesOneTabPerCategory) {
     EXPECT_EQ(TabsHolding(lost), Tabs{});
 }
 
-TEST_F(TabIndexTest, ThirtyTwoCodesPlaceARecordInThirtyTwoTabs) {
+TEST_F(TabIndexTest, thirty_two_codes_place_a_record_in_thirty_two_tabs) {
     Settings.ABC_TAB = CategoryTabs;
     std::u16string all;
     for (int i = 0; i < 32; ++i) all += std::u16string(1, static_cast<char16_t>(u'A' + i)) + u",";
@@ -113,7 +113,7 @@ TEST_F(TabIndexTest, ThirtyTwoCodesPlaceARecordInThirtyTwoTabs) {
     EXPECT_EQ(TabIndex[0].Count, 1u);
 }
 
-TEST_F(TabIndexTest, SortingOrdersEveryTabInUseByFoldedName) {
+TEST_F(TabIndexTest, sorting_orders_every_tab_in_use_by_folded_name) {
     Settings.ABC_TAB = CategoryTabs;
     for (const char16_t* name :
          {u"delta", u"Bravo", u"alpha", u"Charlie", u"ALPHA", u"\u00c1ngel", u"echo"}) {
@@ -132,7 +132,7 @@ TEST_F(TabIndexTest, SortingOrdersEveryTabInUseByFoldedName) {
     EXPECT_EQ(SortNamesOf(0), (Names{u"Yankee", u"zulu"}));
 }
 
-TEST_F(TabIndexTest, SortTabAgreesWithContactOrder) {
+TEST_F(TabIndexTest, sort_tab_agrees_with_contact_order) {
     const char16_t* names[] = {u"m", u"Ma", u"MA", u"mb", u"", u"9", u"_", u"z", u"Z", u"a b", u"ab", u"a"};
     for (int round = 0; round < 3; ++round) {
         for (const char16_t* name : names) AddContact({.company = name});
@@ -149,7 +149,7 @@ TEST_F(TabIndexTest, SortTabAgreesWithContactOrder) {
 
 // The whole-table sort ranks the records and sorts the tabs by rank; each tab must come out as a sort
 // of its own by ContactOrder, equal keys in table order, in either tab mode, and SortTab must agree.
-TEST_F(TabIndexTest, SortingEveryTabGivesEachTheOrderOfASortByContactOrder) {
+TEST_F(TabIndexTest, sorting_every_tab_gives_each_the_order_of_a_sort_by_contact_order) {
     const char16_t* names[] = {u"alpha",
                                u"ALPHA",
                                u"Alphabet",
@@ -198,13 +198,13 @@ TEST_F(TabIndexTest, SortingEveryTabGivesEachTheOrderOfASortByContactOrder) {
     }
 }
 
-TEST_F(TabIndexTest, ListsHoldAtMostTheTableCapacity) {
+TEST_F(TabIndexTest, lists_hold_at_most_the_table_capacity) {
     for (UINT i = 0; i < ContactCapacity + 3; ++i) AppendToTab(5, i % ContactCapacity);
     EXPECT_EQ(TabIndex[5].Count, ContactCapacity);
     EXPECT_EQ(RecordAt(5, ContactCapacity - 1), ContactCapacity - 1);
 }
 
-TEST_F(TabIndexTest, LookUpsTurnATabPositionIntoARecord) {
+TEST_F(TabIndexTest, look_ups_turn_a_tab_position_into_a_record) {
     AddContact({.first = u"b", .oid = 70});
     AddContact({.first = u"a", .oid = 80});
     RebuildTabLists();

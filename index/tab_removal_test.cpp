@@ -21,7 +21,7 @@ protected:
     void SetUp() override { ResetTables(); }
 };
 
-TEST_F(TabRemovalTest, TakesTheContactOutOfEveryListItIsIn) {
+TEST_F(TabRemovalTest, takes_the_contact_out_of_every_list_it_is_in) {
     const UINT ann = AddContact({.first = u"Ann", .categories = u"Favorites"});
     const UINT bob = AddContact({.first = u"Bob"});
     const UINT amy = AddContact({.first = u"Amy"});
@@ -39,7 +39,7 @@ TEST_F(TabRemovalTest, TakesTheContactOutOfEveryListItIsIn) {
 
 // A contact that was edited before is in the table twice with one object id: the earlier record is
 // already out of the lists, so the first match is the record the lists show.
-TEST_F(TabRemovalTest, RemovesOnlyTheFirstEntryWithTheObjectIdFromEachList) {
+TEST_F(TabRemovalTest, removes_only_the_first_entry_with_the_object_id_from_each_list) {
     const UINT first = AddContact({.first = u"Ann", .oid = 7});
     const UINT again = AddContact({.first = u"Ann", .oid = 7});
     const UINT other = AddContact({.first = u"Bob", .oid = 8});
@@ -53,7 +53,7 @@ TEST_F(TabRemovalTest, RemovesOnlyTheFirstEntryWithTheObjectIdFromEachList) {
 }
 
 // An edit that reads nothing back puts the contact where it was, in every list.
-TEST_F(TabRemovalTest, PuttingBackRestoresEveryListAsItWas) {
+TEST_F(TabRemovalTest, putting_back_restores_every_list_as_it_was) {
     const UINT ann = AddContact({.first = u"Ann", .categories = u"Favorites"});
     const UINT amy = AddContact({.first = u"Amy", .categories = u"Favorites"});
     const UINT bob = AddContact({.first = u"Bob"});
@@ -70,7 +70,7 @@ TEST_F(TabRemovalTest, PuttingBackRestoresEveryListAsItWas) {
     EXPECT_EQ(ContactTable[ann].IsRemoved, 0u);
 }
 
-TEST_F(TabRemovalTest, LeavesListsWithoutTheContactAlone) {
+TEST_F(TabRemovalTest, leaves_lists_without_the_contact_alone) {
     const UINT bob = AddContact({.first = u"Bob", .oid = 8});
     RebuildTabLists();
     EXPECT_FALSE(RemoveFirstWithOid(0, 99));

@@ -29,7 +29,7 @@ std::vector<std::string> Picture(const gdi::Surface& surface, COLORREF ink) {
     return rows;
 }
 
-TEST(Fill, LeavesOutRightAndLowerEdges) {
+TEST(Fill, leaves_out_right_and_lower_edges) {
     MemoryCanvas canvas(5, 4, 16);
     RECT area{1, 1, 4, 3};
     ASSERT_TRUE(FillRect(canvas.Dc(), &area, static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH))));
@@ -37,7 +37,7 @@ TEST(Fill, LeavesOutRightAndLowerEdges) {
               (std::vector<std::string>{".....", ".###.", ".###.", "....."}));
 }
 
-TEST(Fill, TakesSystemColourIndexAsBrush) {
+TEST(Fill, takes_system_colour_index_as_brush) {
     MemoryCanvas canvas(2, 1, 32);
     RECT area{0, 0, 1, 1};
     FillRect(canvas.Dc(), &area, reinterpret_cast<HBRUSH>(static_cast<std::uintptr_t>(COLOR_HIGHLIGHT + 1)));
@@ -47,7 +47,7 @@ TEST(Fill, TakesSystemColourIndexAsBrush) {
     EXPECT_EQ(GetSysColor(COLOR_WINDOWTEXT), kBlack);
 }
 
-TEST(Line, LeavesOutItsEndPoint) {
+TEST(Line, leaves_out_its_end_point) {
     struct Case {
         POINT from, to;
         std::vector<std::string> expected;
@@ -69,7 +69,7 @@ TEST(Line, LeavesOutItsEndPoint) {
     }
 }
 
-TEST(Line, PolylineClosesOutlineThroughFourCorners) {
+TEST(Line, polyline_closes_outline_through_four_corners) {
     MemoryCanvas canvas(5, 4, 24);
     HPEN pen = CreatePen(PS_SOLID, 1, kWhite);
     HGDIOBJ old = SelectObject(canvas.Dc(), pen);
@@ -81,7 +81,7 @@ TEST(Line, PolylineClosesOutlineThroughFourCorners) {
     EXPECT_TRUE(DeleteObject(pen));
 }
 
-TEST(Colour, SixteenBitsStoreRgb565AndExpandByRepeatingHighBits) {
+TEST(Colour, sixteen_bits_store_rgb565_and_expand_by_repeating_high_bits) {
     struct Case {
         COLORREF stored, readBack;
     };
@@ -102,7 +102,7 @@ TEST(Colour, SixteenBitsStoreRgb565AndExpandByRepeatingHighBits) {
     EXPECT_EQ(raw.Row(0)[0] | (raw.Row(0)[1] << 8), 0xF800);
 }
 
-TEST(Blit, ConvertsBetweenDepths) {
+TEST(Blit, converts_between_depths) {
     struct Case {
         int from, to;
         COLORREF colour, expected;
@@ -130,7 +130,7 @@ TEST(Blit, ConvertsBetweenDepths) {
     }
 }
 
-TEST(Blit, OverlappingSourceAndDestinationInOneSurface) {
+TEST(Blit, overlapping_source_and_destination_in_one_surface) {
     for (int shift : {2, -2}) {
         MemoryCanvas canvas(8, 1, 24);
         for (int x = 0; x < 8; ++x) SetPixel(canvas.Dc(), x, 0, RGB(x * 10, 0, 0));
@@ -143,7 +143,7 @@ TEST(Blit, OverlappingSourceAndDestinationInOneSurface) {
     }
 }
 
-TEST(Blit, RasterOperationsCombineSourceAndDestination) {
+TEST(Blit, raster_operations_combine_source_and_destination) {
     struct Case {
         DWORD rop;
         COLORREF expected;
@@ -168,7 +168,7 @@ TEST(Blit, RasterOperationsCombineSourceAndDestination) {
     }
 }
 
-TEST(Clip, DrawingStaysInsideTheContextsRectangles) {
+TEST(Clip, drawing_stays_inside_the_contexts_rectangles) {
     auto surface = std::make_shared<gdi::Surface>(6, 5, 16);
     // Logical (0, 0) at surface (1, 0); two visible pieces.
     HDC dc = gdi::CreateSurfaceDC(surface, POINT{1, 0}, {RECT{1, 0, 3, 2}, RECT{4, 3, 6, 5}});
@@ -187,7 +187,7 @@ TEST(Clip, DrawingStaysInsideTheContextsRectangles) {
     EXPECT_TRUE(DeleteDC(dc));
 }
 
-TEST(TextOut, OpaqueWithoutTextFillsTheRectangle) {
+TEST(TextOut, opaque_without_text_fills_the_rectangle) {
     MemoryCanvas canvas(4, 3, 16);
     SetBkColor(canvas.Dc(), kWhite);
     RECT area{1, 0, 3, 2};
@@ -196,7 +196,7 @@ TEST(TextOut, OpaqueWithoutTextFillsTheRectangle) {
     EXPECT_TRUE(canvas.Pixels().TextRuns().empty());
 }
 
-TEST(Handles, StaleAndWrongKindHandlesFail) {
+TEST(Handles, stale_and_wrong_kind_handles_fail) {
     HBRUSH brush = CreateSolidBrush(kWhite);
     EXPECT_TRUE(DeleteObject(brush));
     EXPECT_FALSE(DeleteObject(brush));
@@ -212,7 +212,7 @@ TEST(Handles, StaleAndWrongKindHandlesFail) {
     EXPECT_FALSE(DeleteDC(dc));
 }
 
-TEST(Handles, SelectedBitmapIsNotDeletedAndSitsInOneContextAtATime) {
+TEST(Handles, selected_bitmap_is_not_deleted_and_sits_in_one_context_at_a_time) {
     HDC first = CreateCompatibleDC(nullptr);
     HDC second = CreateCompatibleDC(nullptr);
     HBITMAP bitmap = CreateCompatibleBitmap(first, 4, 4);
@@ -227,7 +227,7 @@ TEST(Handles, SelectedBitmapIsNotDeletedAndSitsInOneContextAtATime) {
     DeleteDC(first);
 }
 
-TEST(Bitmap, SectionBitsAddressThePixelsInTheHeadersRowOrder) {
+TEST(Bitmap, section_bits_address_the_pixels_in_the_headers_row_order) {
     // A negative height lays the top row first in memory, a positive one the bottom row.
     struct Case {
         WORD bits;
@@ -276,7 +276,7 @@ TEST(Bitmap, SectionBitsAddressThePixelsInTheHeadersRowOrder) {
     }
 }
 
-TEST(Bitmap, UnusableHeadersAreRefused) {
+TEST(Bitmap, unusable_headers_are_refused) {
     const BITMAPINFOHEADER headers[] = {
         {12, 4, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0},  // too small a header
         {kBITMAPINFOHEADERSize, 0, 4, 1, 24, BI_RGB, 0, 0, 0, 0, 0},
@@ -294,7 +294,7 @@ TEST(Bitmap, UnusableHeadersAreRefused) {
     }
 }
 
-TEST(Bitmap, GetDIBitsWritesBottomUpRowsOfTheAskedDepth) {
+TEST(Bitmap, get_di_bits_writes_bottom_up_rows_of_the_asked_depth) {
     MemoryCanvas canvas(2, 2, 16);
     SetPixel(canvas.Dc(), 0, 0, RGB(255, 0, 0));  // top left
     BITMAPINFO info{};
@@ -306,7 +306,7 @@ TEST(Bitmap, GetDIBitsWritesBottomUpRowsOfTheAskedDepth) {
     EXPECT_EQ(bits[2], 0);
 }
 
-TEST(Blend, ArgbComposesOverTheDestinationAndDropsTextUnderIt) {
+TEST(Blend, argb_composes_over_the_destination_and_drops_text_under_it) {
     MemoryCanvas canvas(3, 1, 32);
     canvas.Fill(RGB(0, 0, 200));
     canvas.Pixels().TextRuns().push_back(gdi::TextRun{u"x", RECT{2, 0, 3, 1}});
@@ -318,7 +318,7 @@ TEST(Blend, ArgbComposesOverTheDestinationAndDropsTextUnderIt) {
     EXPECT_TRUE(canvas.Pixels().TextRuns().empty());
 }
 
-TEST(Icon, DrawnWithItsAlphaOverTheDestination) {
+TEST(Icon, drawn_with_its_alpha_over_the_destination) {
     MemoryCanvas canvas(3, 2, 24);
     canvas.Fill(kWhite);
     const std::uint32_t pixels[] = {0xFF000000, 0x00000000, 0x80000000, 0xFF00FF00, 0xFF00FF00, 0xFF00FF00};
@@ -333,7 +333,7 @@ TEST(Icon, DrawnWithItsAlphaOverTheDestination) {
     EXPECT_FALSE(DrawIcon(canvas.Dc(), 0, 0, icon));
 }
 
-TEST(Arithmetic, MulDivRoundsHalvesAwayFromZero) {
+TEST(Arithmetic, mul_div_rounds_halves_away_from_zero) {
     struct Case {
         int number, numerator, denominator, expected;
     };
@@ -357,7 +357,7 @@ TEST(Arithmetic, MulDivRoundsHalvesAwayFromZero) {
     }
 }
 
-TEST(DeviceCaps, PixelsPerInchFollowTheScreenSize) {
+TEST(DeviceCaps, pixels_per_inch_follow_the_screen_size) {
     struct Case {
         int width, height, dpi;
     };
@@ -373,7 +373,7 @@ TEST(DeviceCaps, PixelsPerInchFollowTheScreenSize) {
     gdi::SetScreenSurface(nullptr);
 }
 
-TEST(DeviceCaps, NullContextMeansTheScreen) {
+TEST(DeviceCaps, null_context_means_the_screen) {
     struct Case {
         std::shared_ptr<gdi::Surface> screen;
         int bits, width, dpi;

@@ -61,7 +61,7 @@ protected:
     HDC whole_;  // the screen unclipped
 };
 
-TEST_F(ClippedRuns, ParentDrawingAroundAChildKeepsTheChildsText) {
+TEST_F(ClippedRuns, parent_drawing_around_a_child_keeps_the_childs_text) {
     const auto white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     const std::uint32_t argb[4] = {0xFF00FF00, 0x80FF0000, 0xFF0000FF, 0x00000000};
     std::vector<std::uint32_t> wide(100 * 60, 0xFF102030);
@@ -114,7 +114,7 @@ TEST_F(ClippedRuns, ParentDrawingAroundAChildKeepsTheChildsText) {
     DestroyIcon(icon);
 }
 
-TEST_F(ClippedRuns, TextPartlyHiddenByAChildGoesOnlyWithItsVisiblePart) {
+TEST_F(ClippedRuns, text_partly_hidden_by_a_child_goes_only_with_its_visible_part) {
     const auto white = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     RECT childArea{0, 0, 20, 20};  // the child's client, logical
     RECT leftOfChild{0, 20, 40, 40};

@@ -66,7 +66,7 @@ struct Drawn {
     std::vector<RECT> bodies;
 };
 
-TEST(TextRunBodies, DrawingBesideTheGlyphsKeepsTheRunAndOverThemTakesItAway) {
+TEST(TextRunBodies, drawing_beside_the_glyphs_keeps_the_run_and_over_them_takes_it_away) {
     struct Case {
         const char* name;
         std::function<void(HDC, const Drawn&)> draw;
@@ -144,7 +144,7 @@ TEST(TextRunBodies, DrawingBesideTheGlyphsKeepsTheRunAndOverThemTakesItAway) {
 
 // A window whose lower part was hidden (clipped) while it painted, then shown again from a bitmap that
 // holds it whole: the part that comes back joins the run already there instead of adding a second one.
-TEST(TextRunBodies, APartlyCopiedRunJoinsTheSameRunInsteadOfAddingASliver) {
+TEST(TextRunBodies, a_partly_copied_run_joins_the_same_run_instead_of_adding_a_sliver) {
     struct Case {
         const char* name;
         int shownRows;  // of the cell, drawn directly before the transfer brings the rest
@@ -179,7 +179,7 @@ TEST(TextRunBodies, APartlyCopiedRunJoinsTheSameRunInsteadOfAddingASliver) {
     }
 }
 
-TEST(TextRunBodies, ATransferOfNoGlyphCarriesNothingAndOfSomeCarriesTheWholeText) {
+TEST(TextRunBodies, a_transfer_of_no_glyph_carries_nothing_and_of_some_carries_the_whole_text) {
     MemoryCanvas source(60, 24, 32);
     source.Fill(kWhite);
     Label(source.Dc(), u"MNO", kFace);

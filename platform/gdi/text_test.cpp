@@ -35,7 +35,7 @@ int InkedPixels(const gdi::Surface& surface, const RECT& area, COLORREF backgrou
     return inked;
 }
 
-TEST(Font, SystemFontIsNinePointsAtTheScreensPixelsPerInch) {
+TEST(Font, system_font_is_nine_points_at_the_screens_pixels_per_inch) {
     struct Case {
         int width, height, characterHeight;
     };
@@ -51,7 +51,7 @@ TEST(Font, SystemFontIsNinePointsAtTheScreensPixelsPerInch) {
     gdi::SetScreenSurface(nullptr);
 }
 
-TEST(Font, HeightsCountCharacterOrCell) {
+TEST(Font, heights_count_character_or_cell) {
     MemoryCanvas canvas(4, 4, 16);
     HFONT character = MakeFont(u"Tahoma", -20);
     HFONT cell = MakeFont(u"Tahoma", 20);
@@ -67,7 +67,7 @@ TEST(Font, HeightsCountCharacterOrCell) {
     DeleteObject(cell);
 }
 
-TEST(Font, MissingFaceFallsBackAndBoldIsWider) {
+TEST(Font, missing_face_falls_back_and_bold_is_wider) {
     MemoryCanvas canvas(4, 4, 16);
     HFONT missing = MakeFont(u"No Such Face", -12);
     HFONT bold = MakeFont(u"Tahoma", -12, FW_BOLD);
@@ -85,7 +85,7 @@ TEST(Font, MissingFaceFallsBackAndBoldIsWider) {
     DeleteObject(bold);
 }
 
-TEST(Extent, FitCountAndPartialExtents) {
+TEST(Extent, fit_count_and_partial_extents) {
     MemoryCanvas canvas(4, 4, 16);
     const char16_t text[] = u"Jump Menu";
     const int length = 9;
@@ -116,7 +116,7 @@ TEST(Extent, FitCountAndPartialExtents) {
     }());
 }
 
-TEST(DrawText, AlignsSingleLinesInTheRectangle) {
+TEST(DrawText, aligns_single_lines_in_the_rectangle) {
     MemoryCanvas canvas(200, 60, 16);
     SIZE size{};
     GetTextExtentPoint32W(canvas.Dc(), u"Jvk", 3, &size);
@@ -150,7 +150,7 @@ TEST(DrawText, AlignsSingleLinesInTheRectangle) {
     }
 }
 
-TEST(DrawText, LineFeedsStartLinesUnlessSingleLine) {
+TEST(DrawText, line_feeds_start_lines_unless_single_line) {
     MemoryCanvas canvas(200, 80, 16);
     TEXTMETRICW metrics{};
     GetTextMetricsW(canvas.Dc(), &metrics);
@@ -171,7 +171,7 @@ TEST(DrawText, LineFeedsStartLinesUnlessSingleLine) {
     EXPECT_EQ(runs[0].text, u"a\nb");
 }
 
-TEST(DrawText, PrefixesCalcRectWordBreakAndEllipsis) {
+TEST(DrawText, prefixes_calc_rect_word_break_and_ellipsis) {
     MemoryCanvas canvas(300, 100, 16);
     TEXTMETRICW metrics{};
     GetTextMetricsW(canvas.Dc(), &metrics);
@@ -197,7 +197,7 @@ TEST(DrawText, PrefixesCalcRectWordBreakAndEllipsis) {
     EXPECT_LT(cut.size(), 14u);
 }
 
-TEST(DrawText, ClipsToTheRectangleUnlessNoClip) {
+TEST(DrawText, clips_to_the_rectangle_unless_no_clip) {
     for (UINT noClip : {0u, DT_NOCLIP}) {
         MemoryCanvas canvas(100, 40, 16);
         canvas.Fill(kWhite);
@@ -218,7 +218,7 @@ TEST(DrawText, ClipsToTheRectangleUnlessNoClip) {
     }
 }
 
-TEST(DrawText, OpaqueBackgroundAndTextColour) {
+TEST(DrawText, opaque_background_and_text_colour) {
     MemoryCanvas canvas(60, 20, 32);
     SetBkMode(canvas.Dc(), OPAQUE);
     SetBkColor(canvas.Dc(), RGB(0, 0, 255));
@@ -234,7 +234,7 @@ TEST(DrawText, OpaqueBackgroundAndTextColour) {
     EXPECT_EQ(canvas.Pixels().PixelAt(59, 0), RGB(0, 0, 0));  // beyond the text's cell
 }
 
-TEST(TextOut, ClippedOpaqueTextStaysInItsRectangle) {
+TEST(TextOut, clipped_opaque_text_stays_in_its_rectangle) {
     MemoryCanvas canvas(80, 20, 16);
     canvas.Fill(kWhite);
     SetBkColor(canvas.Dc(), RGB(0, 0, 255));
@@ -247,7 +247,7 @@ TEST(TextOut, ClippedOpaqueTextStaysInItsRectangle) {
     EXPECT_EQ(canvas.Pixels().TextRuns()[0].rect.right, 12);
 }
 
-TEST(DrawText, KanaDrawsThroughTheJapaneseFallback) {
+TEST(DrawText, kana_draws_through_the_japanese_fallback) {
     MemoryCanvas canvas(120, 30, 16);
     canvas.Fill(kWhite);
     HFONT tahoma = MakeFont(u"Tahoma", -16);
@@ -262,7 +262,7 @@ TEST(DrawText, KanaDrawsThroughTheJapaneseFallback) {
     DeleteObject(tahoma);
 }
 
-TEST(DrawText, SameTextGivesSameBytes) {
+TEST(DrawText, same_text_gives_same_bytes) {
     MemoryCanvas first(80, 20, 16);
     MemoryCanvas second(80, 20, 16);
     for (const MemoryCanvas* canvas : {&first, &second}) {
@@ -293,7 +293,7 @@ protected:
     HDC screenDc_;
 };
 
-TEST_F(TextRuns, FollowBlocksTransferredToTheScreen) {
+TEST_F(TextRuns, follow_blocks_transferred_to_the_screen) {
     const RECT drawn = row_.Pixels().TextRuns().at(0).rect;
     ASSERT_TRUE(BitBlt(screenDc_, 0, 20, 100, 20, row_.Dc(), 0, 0, SRCCOPY));
     ASSERT_EQ(screen_->TextRuns().size(), 1u);
@@ -306,12 +306,12 @@ TEST_F(TextRuns, FollowBlocksTransferredToTheScreen) {
     EXPECT_EQ(screen_->TextRuns().size(), 1u);
 }
 
-TEST_F(TextRuns, TransferOfTheRowsOtherPartCarriesNothing) {
+TEST_F(TextRuns, transfer_of_the_rows_other_part_carries_nothing) {
     BitBlt(screenDc_, 0, 0, 3, 20, row_.Dc(), 0, 0, SRCCOPY);
     EXPECT_TRUE(screen_->TextRuns().empty());
 }
 
-TEST_F(TextRuns, FillsTakeAwayCoveredRunsOnly) {
+TEST_F(TextRuns, fills_take_away_covered_runs_only) {
     BitBlt(screenDc_, 0, 20, 100, 20, row_.Dc(), 0, 0, SRCCOPY);
     HBRUSH brush = static_cast<HBRUSH>(GetStockObject(WHITE_BRUSH));
     RECT elsewhere{0, 0, 100, 20};
@@ -324,7 +324,7 @@ TEST_F(TextRuns, FillsTakeAwayCoveredRunsOnly) {
     EXPECT_TRUE(screen_->TextRuns().empty());
 }
 
-TEST_F(TextRuns, LinesOverTextTakeItAway) {
+TEST_F(TextRuns, lines_over_text_take_it_away) {
     BitBlt(screenDc_, 0, 20, 100, 20, row_.Dc(), 0, 0, SRCCOPY);
     const RECT run = screen_->TextRuns().at(0).rect;
     MoveToEx(screenDc_, 0, (run.top + run.bottom) / 2 - 10, nullptr);
@@ -332,7 +332,7 @@ TEST_F(TextRuns, LinesOverTextTakeItAway) {
     EXPECT_TRUE(screen_->TextRuns().empty());
 }
 
-TEST(Png, EqualSurfacesWriteEqualFiles) {
+TEST(Png, equal_surfaces_write_equal_files) {
     MemoryCanvas canvas(30, 10, 16);
     canvas.Fill(RGB(24, 89, 173));
     RECT rect{0, 0, 30, 10};

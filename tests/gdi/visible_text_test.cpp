@@ -66,7 +66,7 @@ protected:
     fs::path root_;
 };
 
-TEST_P(VisibleText, TheTabStripsLabelsAndCaptionAreInTheDumpOnce) {
+TEST_P(VisibleText, the_tab_strips_labels_and_caption_are_in_the_dump_once) {
     const std::string dump = DumpAfter("start", "settle\n");
     EXPECT_EQ(Shown(dump, "Category : ALL"), 1) << dump;
     for (const char* label :
@@ -74,7 +74,7 @@ TEST_P(VisibleText, TheTabStripsLabelsAndCaptionAreInTheDumpOnce) {
         EXPECT_EQ(Shown(dump, label), 1) << label << "\n" << dump;
 }
 
-TEST_P(VisibleText, ADetailFieldUncoveredByTheInputPanelIsInTheDumpOnce) {
+TEST_P(VisibleText, a_detail_field_uncovered_by_the_input_panel_is_in_the_dump_once) {
     const std::string panel = std::string("tap ") + GetParam().inputPanelButton + "\nsettle\n";
     const std::string dump = DumpAfter("details",
                                        "settle\nkey down\nkey down\nkey return\nsettle\nsoftkey 2\n"
