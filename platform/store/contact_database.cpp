@@ -185,6 +185,7 @@ struct ContactDatabase::Statements {
     Statement summaries, rowCount, oids, pictureOids, contact, exists, insert, update, remove, removePicture,
         picture, putPicture;
     Statement beginRead, endRead;
+    bool writesPrepared = false;
 };
 
 ContactDatabase::ContactDatabase(sqlite3* db) : db_(db), statements_(std::make_unique<Statements>()) {}
@@ -359,11 +360,6 @@ HRESULT ContactDatabase::AddVersion2Columns(std::string* why) {
 
 HRESULT ContactDatabase::Prepare() {
     const std::string columns = ColumnList(schemaVersion_);
-    const std::string placeholders = JoinColumns([](const Column&, int) { return std::string("?"); });
-    const std::string assignments = JoinColumns([](const Column& column, int index) {
-        return std::string(column.name) + " = ?" + std::to_string(index);
-    });
-    const std::string oidParameter = "?" + std::to_string(ColumnCount() + 1);
     std::string summaryColumns = "oid";
     for (std::size_t i = 0; i < kSummaryTextCount; ++i)
         summaryColumns += std::string(", ") + TextProperties()[i].column;
@@ -380,16 +376,33 @@ HRESULT ContactDatabase::Prepare() {
                                        kOidRange + " ORDER BY oid") &&
         s.contact.Prepare(db_, "SELECT " + columns + " FROM contacts WHERE oid = ?") &&
         s.exists.Prepare(db_, "SELECT 1 FROM contacts WHERE oid = ?") &&
-        // A file of an earlier version is read only until its columns are added.
-        (schemaVersion_ < kContactStoreSchemaVersion ||
-         (s.insert.Prepare(db_, "INSERT INTO contacts(" + columns + ") VALUES(" + placeholders + ")") &&
-          s.update.Prepare(db_, "UPDATE contacts SET " + assignments + " WHERE oid = " + oidParameter))) &&
-        s.remove.Prepare(db_, "DELETE FROM contacts WHERE oid = ?") &&
-        s.removePicture.Prepare(db_, "DELETE FROM pictures WHERE oid = ?") &&
         s.picture.Prepare(db_, "SELECT bytes FROM pictures WHERE oid = ?") &&
-        s.putPicture.Prepare(db_, "INSERT OR REPLACE INTO pictures(oid, bytes) VALUES(?, ?)") &&
         s.beginRead.Prepare(db_, "BEGIN DEFERRED") && s.endRead.Prepare(db_, "COMMIT");
     return prepared ? S_OK : STORE_E_BADFILE;
+}
+
+// The writes' statements wait for the first write: most logons only read. The reads prepared at the
+// logon have already found every table and column they name.
+HRESULT ContactDatabase::PrepareWrites() {
+    auto& s = *statements_;
+    if (s.writesPrepared) return S_OK;
+    // A file of an earlier version is read only until its columns are added.
+    if (schemaVersion_ < kContactStoreSchemaVersion) return RefuseWrite();
+    const std::string columns = ColumnList(schemaVersion_);
+    const std::string placeholders = JoinColumns([](const Column&, int) { return std::string("?"); });
+    const std::string assignments = JoinColumns([](const Column& column, int index) {
+        return std::string(column.name) + " = ?" + std::to_string(index);
+    });
+    const std::string oidParameter = "?" + std::to_string(ColumnCount() + 1);
+    s.writesPrepared =
+        s.insert.Prepare(db_, "INSERT INTO contacts(" + columns + ") VALUES(" + placeholders + ")") &&
+        s.update.Prepare(db_, "UPDATE contacts SET " + assignments + " WHERE oid = " + oidParameter) &&
+        s.remove.Prepare(db_, "DELETE FROM contacts WHERE oid = ?") &&
+        s.removePicture.Prepare(db_, "DELETE FROM pictures WHERE oid = ?") &&
+        s.putPicture.Prepare(db_, "INSERT OR REPLACE INTO pictures(oid, bytes) VALUES(?, ?)");
+    if (s.writesPrepared) return S_OK;
+    problem_ = "damaged: the contact store's tables are not as expected";
+    return STORE_E_BADFILE;
 }
 
 HRESULT ContactDatabase::ReadSummaries(std::vector<ContactSummary>& summaries) {
@@ -479,6 +492,7 @@ HRESULT ContactDatabase::Exists(CEOID oid) {
 
 HRESULT ContactDatabase::InsertContact(const ContactFields& fields, CEOID& oid) {
     if (readOnly_) return RefuseWrite();
+    if (const HRESULT ready = PrepareWrites(); FAILED(ready)) return ready;
     EndReadSnapshot();
     Transaction transaction(db_);
     if (!transaction.Begun()) return Failure();
@@ -491,6 +505,7 @@ HRESULT ContactDatabase::InsertContact(const ContactFields& fields, CEOID& oid) 
 
 HRESULT ContactDatabase::InsertContacts(const std::vector<ContactFields>& contacts) {
     if (readOnly_) return RefuseWrite();
+    if (const HRESULT ready = PrepareWrites(); FAILED(ready)) return ready;
     EndReadSnapshot();
     Transaction transaction(db_);
     if (!transaction.Begun()) return Failure();
@@ -525,6 +540,7 @@ HRESULT ContactDatabase::InsertInTransaction(const ContactFields& fields, CEOID&
 HRESULT ContactDatabase::UpdateContact(CEOID oid, const ContactFields& fields,
                                        const std::vector<BYTE>* picture) {
     if (readOnly_) return RefuseWrite();
+    if (const HRESULT ready = PrepareWrites(); FAILED(ready)) return ready;
     EndReadSnapshot();
     Transaction transaction(db_);
     if (!transaction.Begun()) return Failure();
@@ -541,6 +557,7 @@ HRESULT ContactDatabase::UpdateContact(CEOID oid, const ContactFields& fields,
 
 HRESULT ContactDatabase::DeleteContact(CEOID oid) {
     if (readOnly_) return RefuseWrite();
+    if (const HRESULT ready = PrepareWrites(); FAILED(ready)) return ready;
     EndReadSnapshot();
     Transaction transaction(db_);
     if (!transaction.Begun()) return Failure();
@@ -574,6 +591,7 @@ HRESULT ContactDatabase::ReadPicture(CEOID oid, std::vector<BYTE>& bytes) {
 
 HRESULT ContactDatabase::WritePicture(CEOID oid, const std::vector<BYTE>& bytes) {
     if (readOnly_) return RefuseWrite();
+    if (const HRESULT ready = PrepareWrites(); FAILED(ready)) return ready;
     EndReadSnapshot();
     Transaction transaction(db_);
     if (!transaction.Begun()) return Failure();

@@ -107,6 +107,7 @@ private:
     HRESULT CheckSchema(std::string* why);
     HRESULT AddVersion2Columns(std::string* why);
     HRESULT Prepare();
+    HRESULT PrepareWrites();
     // Before each read: opens the snapshot when one is kept and none is open.
     void BeginRead();
     HRESULT Exists(CEOID oid);
