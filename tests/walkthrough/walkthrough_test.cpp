@@ -10,11 +10,14 @@
 
 #include <gmock/gmock.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -183,7 +186,17 @@ protected:
         fs::create_directories(root_);
     }
     void TearDown() override {
-        if (!HasFailure()) fs::remove_all(root_);
+        if (!HasFailure()) RemoveOnceQuiet(root_);
+    }
+    // The dialler, messaging and mailer programs a walk starts outlive the device, as on the phone, and may
+    // still be adding to host/given.txt: the folder goes once they have ended, or is left after two seconds.
+    static void RemoveOnceQuiet(const fs::path& folder) {
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            std::error_code error;
+            fs::remove_all(folder, error);
+            if (!error) return;
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
     }
     fs::path root_;
 };
