@@ -22,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/files.h"
 
 namespace jvk_test {
 
@@ -34,19 +35,8 @@ struct Rect {
     bool operator==(const Rect&) const = default;
 };
 
-inline std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::stringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using test_support::Lines;
+using test_support::Read;
 
 inline Rect ParseRect(const std::string& line, std::size_t from) {
     Rect r{-1, -1, -1, -1};

@@ -76,13 +76,6 @@ int BrowseDevice::Run(const std::string& device, const std::string& script, cons
     return code;
 }
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
 std::vector<TextRun> Texts(const std::string& dumpFile) {
     static const std::regex line(R"re(^text "(.*)" \((-?\d+),(-?\d+)\)-\((-?\d+),(-?\d+)\)$)re");
     std::vector<TextRun> runs;

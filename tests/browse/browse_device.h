@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "platform/base/types.h"
+#include "tests/support/files.h"
 
 namespace browse_test {
 
@@ -25,7 +26,7 @@ struct TextRun {
     RECT rect;
 };
 
-std::string Read(const fs::path& path);
+using test_support::Read;
 // The visible text runs of a dump file.
 std::vector<TextRun> Texts(const std::string& dumpFile);
 std::optional<RECT> TextRect(const std::string& dumpFile, const std::string& text);

@@ -18,6 +18,7 @@
 #include <sstream>
 #include <string>
 #include <vector>
+#include "tests/support/files.h"
 
 namespace contact_test {
 
@@ -63,19 +64,8 @@ constexpr int MenuX = 130;
 constexpr int MenuSendSms = 109, MenuSendEmail = 129, MenuViewContact = 176, MenuDeleteContact = 216,
               MenuFavorite = 236, MenuCopy = 256, MenuEditContact = 156, MenuSelectPicture = 196;
 
-inline std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
-
-inline std::vector<std::string> Lines(const std::string& text) {
-    std::vector<std::string> lines;
-    std::stringstream in(text);
-    for (std::string line; std::getline(in, line);) lines.push_back(line);
-    return lines;
-}
+using test_support::Lines;
+using test_support::Read;
 
 // A REG_MULTI_SZ of one ASCII text, as registry.reg writes it.
 inline std::string MultiText(const std::string& text) {

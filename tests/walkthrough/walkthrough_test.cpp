@@ -19,6 +19,7 @@
 #include <system_error>
 #include <thread>
 #include <vector>
+#include "tests/support/files.h"
 
 namespace {
 
@@ -154,12 +155,7 @@ const Walk kWalks[] = {
      {"240x320"}},
 };
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::Read;
 
 // Runs a program in `folder` with its standard error kept in `errors`; its exit code.
 int RunIn(const fs::path& folder, const std::vector<std::string>& arguments, const fs::path& errors) {

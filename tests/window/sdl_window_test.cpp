@@ -13,6 +13,7 @@
 #include <optional>
 #include <sstream>
 
+#include "tests/support/files.h"
 #include "tests/window/x_session.h"
 
 namespace {
@@ -132,12 +133,7 @@ protected:
     std::optional<xtest::XClient> client_;  // ended before the server is, which it would not survive
 };
 
-std::string Read(const fs::path& path) {
-    std::ifstream in(path);
-    std::stringstream text;
-    text << in.rdbuf();
-    return text.str();
-}
+using test_support::Read;
 
 TEST_F(SdlWindow, the_window_opens_at_its_zoom_and_shows_the_screen_pixel_for_pixel) {
     const Image screen = HeadlessScreen(JVK_TEST_PROGRAM);
