@@ -30,7 +30,7 @@ bool Explained(HRESULT result, const ContactDatabase& database) {
 
 // Every read of every contact, bounded by what the store answers.
 void ReadAll(ContactDatabase& database) {
-    std::vector<ContactSummary> rows;
+    ContactSummaries rows;
     static_cast<void>(database.ReadSummaries(rows));
     std::vector<CEOID> oids;
     if (FAILED(database.ReadOids(oids))) return;

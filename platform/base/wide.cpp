@@ -313,10 +313,10 @@ std::string ToUtf8(std::u16string_view text) {
     return out;
 }
 
-std::u16string FromUtf8(std::string_view text, bool* malformed) {
+std::size_t DecodeUtf8(std::string_view text, char16_t* out, bool* malformed) {
     if (malformed != nullptr) *malformed = false;
     // Most texts are ASCII throughout: their leading run is widened in one pass, without a check per
-    // character appended.
+    // character.
     std::size_t i = 0;
     constexpr std::uint64_t kHighBits = 0x8080808080808080u;
     for (std::uint64_t eight; i + sizeof eight <= text.size(); i += sizeof eight) {
@@ -324,16 +324,14 @@ std::u16string FromUtf8(std::string_view text, bool* malformed) {
         if ((eight & kHighBits) != 0) break;
     }
     while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-    std::u16string out(i, u'\0');
-    char16_t* widened = out.data();
-    for (std::size_t k = 0; k < i; ++k) widened[k] = static_cast<char16_t>(text[k]);
-    if (i == text.size()) return out;
-    out.reserve(text.size());
+    for (std::size_t k = 0; k < i; ++k) out[k] = static_cast<char16_t>(text[k]);
+    std::size_t written = i;
+    auto put = [&](char16_t unit) { out[written++] = unit; };
     while (i < text.size()) {
         auto byte = [&](std::size_t at) { return static_cast<unsigned char>(text[at]); };
         unsigned char lead = byte(i);
         if (lead < 0x80) {
-            out.push_back(lead);
+            put(lead);
             ++i;
             continue;
         }
@@ -355,7 +353,7 @@ std::u16string FromUtf8(std::string_view text, bool* malformed) {
             if (lead == 0xF0) low = 0x90;
             if (lead == 0xF4) high = 0x8F;
         } else {
-            out.push_back(0xFFFD);
+            put(0xFFFD);
             if (malformed != nullptr) *malformed = true;
             ++i;
             continue;
@@ -371,19 +369,26 @@ std::u16string FromUtf8(std::string_view text, bool* malformed) {
             ++got;
         }
         if (got < need) {
-            out.push_back(0xFFFD);  // one replacement for the longest valid beginning
+            put(0xFFFD);  // one replacement for the longest valid beginning
             if (malformed != nullptr) *malformed = true;
             i = j;
             continue;
         }
+        // Four bytes make the only pair of units, so the units never outnumber the bytes.
         if (c >= 0x10000) {
             c -= 0x10000;
-            out.push_back(static_cast<char16_t>(0xD800 + (c >> 10)));
-            out.push_back(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
+            put(static_cast<char16_t>(0xD800 + (c >> 10)));
+            put(static_cast<char16_t>(0xDC00 + (c & 0x3FF)));
         } else {
-            out.push_back(static_cast<char16_t>(c));
+            put(static_cast<char16_t>(c));
         }
         i = j;
     }
+    return written;
+}
+
+std::u16string FromUtf8(std::string_view text, bool* malformed) {
+    std::u16string out(text.size(), u'\0');
+    out.resize(DecodeUtf8(text, out.data(), malformed));
     return out;
 }

@@ -51,3 +51,5 @@ std::string ToUtf8(std::u16string_view text);
 // ToUtf8 written after what `out` holds.
 void AppendUtf8(std::string& out, std::u16string_view text);
 std::u16string FromUtf8(std::string_view text, bool* malformed = nullptr);
+// FromUtf8 into `out`, which has room for text.size() units (never more are needed); the units written.
+std::size_t DecodeUtf8(std::string_view text, char16_t* out, bool* malformed = nullptr);

@@ -405,8 +405,8 @@ HRESULT ContactDatabase::PrepareWrites() {
     return STORE_E_BADFILE;
 }
 
-HRESULT ContactDatabase::ReadSummaries(std::vector<ContactSummary>& summaries) {
-    summaries.clear();
+HRESULT ContactDatabase::ReadSummaries(ContactSummaries& summaries) {
+    summaries.Clear();
     BeginRead();
     {
         // Room for every row at once: a list grown by doubling copies itself and touches twice the pages.
@@ -414,16 +414,15 @@ HRESULT ContactDatabase::ReadSummaries(std::vector<ContactSummary>& summaries) {
         constexpr sqlite3_int64 kLargestReserve = 65536;
         StatementUse count(statements_->rowCount);
         if (count.Step() == SQLITE_ROW)
-            summaries.reserve(
+            summaries.Reserve(
                 static_cast<std::size_t>(std::clamp<sqlite3_int64>(count.Int(0), 0, kLargestReserve)));
     }
     StatementUse use(statements_->summaries);
     int status;
     while ((status = use.Step()) == SQLITE_ROW) {
-        ContactSummary& summary = summaries.emplace_back();
-        summary.oid = static_cast<CEOID>(use.Int(0));
+        summaries.AddRow(static_cast<CEOID>(use.Int(0)));
         for (std::size_t i = 0; i < kSummaryTextCount; ++i)
-            summary.texts[i] = use.Text(static_cast<int>(i) + 1);
+            summaries.SetText(i, use.Utf8(static_cast<int>(i) + 1));
     }
     return status == SQLITE_DONE ? S_OK : Failure();
 }

@@ -20,6 +20,7 @@
 
 #include "platform/store/contact_editor.h"
 #include "platform/store/contact_properties.h"
+#include "platform/store/contact_summaries.h"
 #include "platform/store/pocket_outlook.h"
 #include "platform/store/store_file.h"
 
@@ -28,12 +29,6 @@
 inline constexpr int kContactStoreSchemaVersion = 2;
 inline constexpr CEOID kLargestOid = 0x7FFFFFFF;
 inline constexpr int kBulkLogPages = 16384;  // 64 MB of 4 KB pages
-
-// What the full load reads of a contact: the first kSummaryTextCount text properties and the object id.
-struct ContactSummary {
-    CEOID oid = 0;
-    std::u16string texts[kSummaryTextCount];
-};
 
 class ContactDatabase {
 public:
@@ -62,7 +57,7 @@ public:
     void EndReadSnapshot();
 
     // Every contact in ascending object id.
-    HRESULT ReadSummaries(std::vector<ContactSummary>& summaries);
+    HRESULT ReadSummaries(ContactSummaries& summaries);
     HRESULT ReadOids(std::vector<CEOID>& oids);
     // The contacts with a non-empty picture, in ascending object id: one query that reads no picture.
     HRESULT ReadPictureOids(std::vector<CEOID>& oids);

@@ -20,9 +20,8 @@ std::size_t SummaryIndexOf(std::u16string ContactFields::*field) {
 }  // namespace
 
 ContactItem* ContactItem::FromSummary(SharedSession session, SummaryRows rows, std::size_t row) {
-    const CEOID oid = (*rows)[row].oid;
-    auto* item = new ContactItem(std::move(session), oid);
-    item->summary_ = &(*rows)[row];
+    auto* item = new ContactItem(std::move(session), rows->Oid(row));
+    item->summaryRow_ = row;
     item->summaryRows_ = std::move(rows);
     return item;
 }
@@ -93,12 +92,13 @@ HRESULT ContactItem::GetText(std::u16string ContactFields::*field, BSTR* value) 
     *value = nullptr;
     std::lock_guard guard(session_->lock);
     // An item of the full load answers its seven texts without reading the store.
-    const std::size_t summary = summary_ != nullptr ? SummaryIndexOf(field) : kSummaryTextCount;
+    const std::size_t summary = summaryRows_ != nullptr ? SummaryIndexOf(field) : kSummaryTextCount;
     if (summary == kSummaryTextCount) {
         if (const HRESULT loaded = LoadLocked(); FAILED(loaded)) return loaded;
     }
-    const std::u16string& text =
-        summary < kSummaryTextCount && !loaded_ ? summary_->texts[summary] : Fields().*field;
+    const std::u16string_view text = summary < kSummaryTextCount && !loaded_
+                                         ? summaryRows_->Text(summaryRow_, summary)
+                                         : std::u16string_view(Fields().*field);
     *value = SysAllocStringLen(text.data(), static_cast<UINT>(text.size()));
     return *value != nullptr ? S_OK : E_OUTOFMEMORY;
 }
@@ -156,9 +156,9 @@ HRESULT ContactItem::GetProps(const CEPROPID* ids, ULONG flags, WORD count, CEPR
     if (count == 0) return E_INVALIDARG;
     std::lock_guard guard(session_->lock);
     // An item of the full load answers a request for its seven texts and id without reading the store.
-    if (summary_ != nullptr && !loaded_ && SummaryHolds(ids, count)) {
+    if (summaryRows_ != nullptr && !loaded_ && SummaryHolds(ids, count)) {
         if (const HRESULT usable = UsableLocked(); FAILED(usable)) return usable;
-        return PackSummaryValues(*summary_, ids, count, flags, values, bufferSize, heap);
+        return PackSummaryValues(*summaryRows_, summaryRow_, ids, count, flags, values, bufferSize, heap);
     }
     if (const HRESULT loaded = LoadLocked(); FAILED(loaded)) return loaded;
     return PackPropertyValues(Fields(), oid_, ids, count, flags, values, bufferSize, heap);

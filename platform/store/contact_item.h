@@ -16,7 +16,7 @@
 #include "platform/store/store_session.h"
 
 // The full load's rows, held by the collection that read them and by every item made from one of them.
-using SummaryRows = std::shared_ptr<const std::vector<ContactSummary>>;
+using SummaryRows = std::shared_ptr<const ContactSummaries>;
 
 class ContactItem final : public IContact, public IItem {
 public:
@@ -94,8 +94,8 @@ private:
     bool deleted_ = false;
     bool loaded_ = false;  // fields_ holds every text and date
     bool changed_ = false;
-    SummaryRows summaryRows_;
-    const ContactSummary* summary_ = nullptr;  // the full load's row, for its texts until loaded_
+    SummaryRows summaryRows_;  // the full load's rows, for this item's texts until loaded_
+    std::size_t summaryRow_ = 0;
     std::unique_ptr<ContactFields> fields_;
     std::optional<std::vector<BYTE>> pendingPicture_;  // committed to an unsaved item
 };

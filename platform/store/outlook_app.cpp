@@ -22,11 +22,11 @@ ContactItem* ItemOf(const SharedSession& session, const std::shared_ptr<const st
 
 // The collection holds the contacts as they were when it was made, so the full load reads every row once
 // and Item(i) costs nothing more. Its items share the rows rather than copying them.
-template <typename Row>
+template <typename Rows>
 class ContactCollection final : public ComObject<IPOutlookItemCollection> {
 public:
-    ContactCollection(SharedSession session, std::vector<Row> rows)
-        : session_(std::move(session)), rows_(std::make_shared<const std::vector<Row>>(std::move(rows))) {}
+    ContactCollection(SharedSession session, Rows rows)
+        : session_(std::move(session)), rows_(std::make_shared<const Rows>(std::move(rows))) {}
 
     HRESULT QueryInterface(REFIID iid, void** object) override {
         return AnswerInterface(iid, object, {IID_IDispatch, IID_IPOutlookItemCollection});
@@ -50,7 +50,7 @@ private:
     ~ContactCollection() = default;
 
     SharedSession session_;
-    std::shared_ptr<const std::vector<Row>> rows_;
+    std::shared_ptr<const Rows> rows_;
 };
 
 class ContactsFolder final : public ComObject<IFolder> {
@@ -64,7 +64,7 @@ public:
     HRESULT get_Items(IPOutlookItemCollection** items) override {
         if (items == nullptr) return E_POINTER;
         *items = nullptr;
-        std::vector<ContactSummary> rows;
+        ContactSummaries rows;
         {
             std::lock_guard guard(session_->lock);
             if (session_->database == nullptr) return STORE_E_NOTLOGGEDON;
@@ -72,7 +72,7 @@ public:
             const HRESULT read = session_->database->ReadSummaries(rows);
             if (FAILED(read)) return read;
         }
-        *items = new ContactCollection<ContactSummary>(session_, std::move(rows));
+        *items = new ContactCollection<ContactSummaries>(session_, std::move(rows));
         return S_OK;
     }
 
@@ -86,7 +86,7 @@ public:
             const HRESULT read = session_->database->ReadPictureOids(oids);
             if (FAILED(read)) return read;
         }
-        *items = new ContactCollection<CEOID>(session_, std::move(oids));
+        *items = new ContactCollection<std::vector<CEOID>>(session_, std::move(oids));
         return S_OK;
     }
 

@@ -16,11 +16,11 @@ namespace {
 struct FieldSource {
     const ContactFields& fields;
 
-    const std::u16string* Text(CEPROPID id) const {
+    // Empty when the contact has no such text.
+    std::u16string_view Text(CEPROPID id) const {
         const TextProperty* property = FindTextProperty(id);
-        if (property == nullptr) return nullptr;
-        const std::u16string& text = fields.*(property->field);
-        return text.empty() ? nullptr : &text;
+        if (property == nullptr) return {};
+        return fields.*(property->field);
     }
     std::optional<ContactDate> Date(CEPROPID id) const {
         const DateProperty* property = FindDateProperty(id);
@@ -45,11 +45,12 @@ std::size_t SummaryIndexOf(CEPROPID id) {
 }
 
 struct SummarySource {
-    const ContactSummary& row;
+    const ContactSummaries& rows;
+    std::size_t row;
 
-    const std::u16string* Text(CEPROPID id) const {
+    std::u16string_view Text(CEPROPID id) const {
         const std::size_t i = SummaryIndexOf(id);
-        return i < kSummaryTextCount && !row.texts[i].empty() ? &row.texts[i] : nullptr;
+        return i < kSummaryTextCount ? rows.Text(row, i) : std::u16string_view();
     }
     std::optional<ContactDate> Date(CEPROPID) const { return std::nullopt; }
 };
@@ -59,13 +60,13 @@ HRESULT Pack(const Source& source, CEOID oid, const CEPROPID* ids, WORD count, U
              CEPROPVAL** values, ULONG* bufferSize, HANDLE heap) {
     // The texts of the first requests are looked up once, for the size and for the copy.
     constexpr WORD kKeptTexts = 16;
-    const std::u16string* kept[kKeptTexts];
+    std::u16string_view kept[kKeptTexts];
     const auto textOf = [&](WORD i) { return i < kKeptTexts ? kept[i] : source.Text(ids[i]); };
     std::size_t needed = sizeof(CEPROPVAL) * count;
     for (WORD i = 0; i < count; ++i) {
-        const std::u16string* text = source.Text(ids[i]);
+        const std::u16string_view text = source.Text(ids[i]);
         if (i < kKeptTexts) kept[i] = text;
-        if (text != nullptr) needed += (text->size() + 1) * sizeof(WCHAR);
+        if (!text.empty()) needed += (text.size() + 1) * sizeof(WCHAR);
     }
     if (needed > std::numeric_limits<ULONG>::max()) return E_OUTOFMEMORY;
 
@@ -89,14 +90,14 @@ HRESULT Pack(const Source& source, CEOID oid, const CEPROPID* ids, WORD count, U
         std::memset(&value, 0, sizeof value);
         value.propid = ids[i];
         value.wFlags = CEDB_PROPNOTFOUND;
-        if (const std::u16string* text = textOf(i)) {
-            std::memcpy(texts, text->data(), text->size() * sizeof(WCHAR));
-            texts[text->size()] = 0;
+        if (const std::u16string_view text = textOf(i); !text.empty()) {
+            std::memcpy(texts, text.data(), text.size() * sizeof(WCHAR));
+            texts[text.size()] = 0;
             value.val.lpwstr = texts;
-            const std::size_t bytes = (text->size() + 1) * sizeof(WCHAR);
+            const std::size_t bytes = (text.size() + 1) * sizeof(WCHAR);
             value.wLenData = static_cast<WORD>(std::min<std::size_t>(bytes, 0xFFFF));
             value.wFlags = 0;
-            texts += text->size() + 1;
+            texts += text.size() + 1;
         } else if (const auto date = source.Date(ids[i])) {
             value.val.filetime = FileTimeOfDate(*date);
             value.wFlags = 0;
@@ -122,9 +123,9 @@ bool SummaryHolds(const CEPROPID* ids, WORD count) {
     return true;
 }
 
-HRESULT PackSummaryValues(const ContactSummary& row, const CEPROPID* ids, WORD count, ULONG flags,
-                          CEPROPVAL** values, ULONG* bufferSize, HANDLE heap) {
-    return Pack(SummarySource{row}, row.oid, ids, count, flags, values, bufferSize, heap);
+HRESULT PackSummaryValues(const ContactSummaries& rows, std::size_t row, const CEPROPID* ids, WORD count,
+                          ULONG flags, CEPROPVAL** values, ULONG* bufferSize, HANDLE heap) {
+    return Pack(SummarySource{rows, row}, rows.Oid(row), ids, count, flags, values, bufferSize, heap);
 }
 
 HRESULT ApplyPropertyValues(const CEPROPVAL* values, WORD count, ContactFields& fields) {

@@ -26,12 +26,15 @@ void StatementUse::BindBlob(int index, const void* bytes, std::size_t size) {
     sqlite3_bind_blob64(statement_, index, size == 0 ? "" : bytes, size, SQLITE_TRANSIENT);
 }
 
-std::u16string StatementUse::Text(int column) const {
+std::string_view StatementUse::Utf8(int column) const {
     // NULL gives no text, so its type need not be asked first.
     const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement_, column));
     if (text == nullptr) return {};
-    const int bytes = sqlite3_column_bytes(statement_, column);
-    return FromUtf8(std::string_view(text, static_cast<std::size_t>(bytes)));
+    return {text, static_cast<std::size_t>(sqlite3_column_bytes(statement_, column))};
+}
+
+std::u16string StatementUse::Text(int column) const {
+    return FromUtf8(Utf8(column));
 }
 
 Transaction::Transaction(sqlite3* db) : db_(db) {

@@ -43,6 +43,8 @@ public:
     int Step() { return sqlite3_step(statement_); }
 
     std::u16string Text(int column) const;
+    // The column's text as SQLite keeps it (UTF-8), valid until the next step; empty for NULL.
+    std::string_view Utf8(int column) const;
     sqlite3_int64 Int(int column) const { return sqlite3_column_int64(statement_, column); }
     int Type(int column) const { return sqlite3_column_type(statement_, column); }
     sqlite3_stmt* get() const { return statement_; }

@@ -296,7 +296,7 @@ int Export(const std::string& file, std::ostream& out, std::ostream& err) {
 int List(std::ostream& out, std::ostream& err, bool countOnly) {
     auto database = OpenStore(err, true);
     if (database == nullptr) return 1;
-    std::vector<ContactSummary> rows;
+    ContactSummaries rows;
     if (FAILED(database->ReadSummaries(rows))) {
         err << "jvk-contacts: cannot read the contact store: " << database->Problem() << "\n";
         return 1;
@@ -306,10 +306,10 @@ int List(std::ostream& out, std::ostream& err, bool countOnly) {
         return 0;
     }
     // object id, first name, last name, company, categories, e-mail 1 (tab-separated)
-    for (const auto& row : rows) {
-        out << row.oid;
-        for (int i = 0; i < 5; ++i) {
-            std::string text = ToUtf8(row.texts[i]);
+    for (std::size_t row = 0; row < rows.size(); ++row) {
+        out << rows.Oid(row);
+        for (std::size_t i = 0; i < 5; ++i) {
+            std::string text = ToUtf8(rows.Text(row, i));
             for (char& c : text) {
                 if (c == '\t' || c == '\r' || c == '\n') c = ' ';
             }
