@@ -38,6 +38,11 @@ std::vector<std::function<void()>>& StartHooks() {
     return hooks;
 }
 
+std::vector<std::function<void()>>& StopHooks() {
+    static std::vector<std::function<void()>> hooks;
+    return hooks;
+}
+
 HINSTANCE programInstance = nullptr;
 
 // The home screen's own loop: runs until the device powers off.
@@ -148,6 +153,10 @@ void PrintUsage(const char* program, const std::string& problem) {
 void AddDeviceStartHook(std::function<void()> hook) {
     StartHooks().push_back(std::move(hook));
 }
+
+void AddDeviceStopHook(std::function<void()> hook) {
+    StopHooks().push_back(std::move(hook));
+}
 void SetDeviceProgramInstance(HINSTANCE instance) {
     programInstance = instance;
 }
@@ -188,6 +197,7 @@ int RunDevice(int argc, char** argv, DeviceProgram program) {
                      " --headless --script FILE");
             StopWindowSharingAnswering();
             DestroyShellChrome();
+            for (auto& hook : StopHooks()) hook();
             return 2;
         }
     }
@@ -218,6 +228,7 @@ int RunDevice(int argc, char** argv, DeviceProgram program) {
     StopSdlDisplay();
     StopWindowSharingAnswering();
     DestroyShellChrome();
+    for (auto& hook : StopHooks()) hook();
     if (restartRequested && !device::PoweringOff()) Restart(argv);
     if (!options.scriptPath.empty()) return scriptResult != 0 ? scriptResult : result;
     return result;

@@ -22,6 +22,9 @@ int RunDevice(int argc, char** argv, DeviceProgram program);
 // Services that need starting with the device register here (before RunDevice); hooks run in the order
 // added, after the device folder and the screen exist and before the program starts.
 void AddDeviceStartHook(std::function<void()> hook);
+// Services that need stopping register here too: stop hooks run in the order added once the program and
+// the home screen have ended, before the device ends or starts again.
+void AddDeviceStopHook(std::function<void()> hook);
 // Services that show state in the script's `dump` add a line provider: each `dump` calls them in the order
 // added, after the text lines and before the cursor line, and writes each answer that is not empty as a
 // line of its own (line breaks in it become blanks). Add providers before RunDevice.

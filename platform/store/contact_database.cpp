@@ -184,7 +184,7 @@ std::string SingleText(sqlite3* db, const char* sql, int* status) {
 struct ContactDatabase::Statements {
     Statement summaries, rowCount, oids, pictureOids, contact, exists, insert, update, remove, removePicture,
         picture, putPicture;
-    Statement beginRead, endRead;
+    Statement beginRead, endRead, dataVersion;
     bool writesPrepared = false;
 };
 
@@ -377,7 +377,8 @@ HRESULT ContactDatabase::Prepare() {
         s.contact.Prepare(db_, "SELECT " + columns + " FROM contacts WHERE oid = ?") &&
         s.exists.Prepare(db_, "SELECT 1 FROM contacts WHERE oid = ?") &&
         s.picture.Prepare(db_, "SELECT bytes FROM pictures WHERE oid = ?") &&
-        s.beginRead.Prepare(db_, "BEGIN DEFERRED") && s.endRead.Prepare(db_, "COMMIT");
+        s.beginRead.Prepare(db_, "BEGIN DEFERRED") && s.endRead.Prepare(db_, "COMMIT") &&
+        s.dataVersion.Prepare(db_, "PRAGMA data_version");
     return prepared ? S_OK : STORE_E_BADFILE;
 }
 
@@ -468,6 +469,22 @@ void ContactDatabase::EndReadSnapshot() {
     StatementUse use(statements_->endRead);
     // A read transaction always commits; should it not, the rollback ends it all the same.
     if (use.Step() != SQLITE_DONE) static_cast<void>(ExecuteSql(db_, "ROLLBACK"));
+}
+
+bool ContactDatabase::ChangedSinceLastAsked() {
+    EndReadSnapshot();
+    sqlite3_int64 version = -1;
+    {
+        StatementUse use(statements_->dataVersion);
+        if (use.Step() == SQLITE_ROW) version = use.Int(0);
+    }
+    const sqlite3_int64 own = sqlite3_total_changes64(db_);
+    const bool first = seenDataVersion_ < 0;
+    const bool changed = version != seenDataVersion_ || own != seenOwnChanges_;
+    seenDataVersion_ = version;
+    seenOwnChanges_ = own;
+    // A version that cannot be read counts as a change: the caller reads again rather than trust it.
+    return version < 0 || (changed && !first);
 }
 
 HRESULT ContactDatabase::FindContact(CEOID oid, bool newest) {

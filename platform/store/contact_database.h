@@ -55,6 +55,9 @@ public:
     // Reads from now on share a snapshot until the next write or EndReadSnapshot().
     void KeepReadSnapshot() { keepSnapshot_ = true; }
     void EndReadSnapshot();
+    // Whether anything was committed since the last call, through this connection or any other: false
+    // the first time. Ends the read snapshot, as a newer state can only be seen without it.
+    bool ChangedSinceLastAsked();
 
     // Every contact in ascending object id.
     HRESULT ReadSummaries(ContactSummaries& summaries);
@@ -118,4 +121,7 @@ private:
     std::string problem_;
     std::string encoded_;  // the texts of the contact being written, as UTF-8
     int schemaVersion_ = kContactStoreSchemaVersion;
+    // What ChangedSinceLastAsked saw: SQLite's count of others' commits and of this connection's changes.
+    sqlite3_int64 seenDataVersion_ = -1;
+    sqlite3_int64 seenOwnChanges_ = -1;
 };

@@ -6,6 +6,7 @@
 #include "platform/base/device_folder.h"
 #include "platform/store/contact_item.h"
 #include "platform/store/pocket_outlook.h"
+#include "platform/store/store_service.h"
 #include "platform/store/store_session.h"
 
 namespace {
@@ -68,9 +69,16 @@ public:
         {
             std::lock_guard guard(session_->lock);
             if (session_->database == nullptr) return STORE_E_NOTLOGGEDON;
-            session_->database->EndReadSnapshot();  // the collection is the store as it is now
-            const HRESULT read = session_->database->ReadSummaries(rows);
-            if (FAILED(read)) return read;
+            // The collection is the store as it is now: the full load read ahead only while it still is.
+            std::optional<ContactSummaries> ahead = std::move(session_->readAhead);
+            session_->readAhead.reset();
+            if (ahead && !session_->database->ChangedSinceLastAsked()) {
+                rows = std::move(*ahead);
+            } else {
+                session_->database->EndReadSnapshot();
+                const HRESULT read = session_->database->ReadSummaries(rows);
+                if (FAILED(read)) return read;
+            }
         }
         *items = new ContactCollection<ContactSummaries>(session_, std::move(rows));
         return S_OK;
@@ -112,7 +120,7 @@ public:
         std::lock_guard guard(session_->lock);
         if (session_->database != nullptr) return S_OK;
         const HRESULT opened =
-            ContactDatabase::Open(DeviceFolderFile("contacts.db"), session_->database, nullptr);
+            OpenStoreConnection(DeviceFolderFile("contacts.db"), session_->database, session_->readAhead);
         // A logon is one short operation of the application: its reads may share a snapshot, which
         // its own writes and each full load renew.
         if (SUCCEEDED(opened)) session_->database->KeepReadSnapshot();
@@ -121,7 +129,11 @@ public:
 
     HRESULT Logoff() override {
         std::lock_guard guard(session_->lock);
-        session_->database.reset();  // objects still held answer STORE_E_NOTLOGGEDON from now on
+        // Objects still held answer STORE_E_NOTLOGGEDON from now on.
+        CloseStoreConnection(DeviceFolderFile("contacts.db"), std::move(session_->database),
+                             std::move(session_->readAhead));
+        session_->database.reset();
+        session_->readAhead.reset();
         return S_OK;
     }
 

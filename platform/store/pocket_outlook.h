@@ -3,9 +3,10 @@
 //
 // Start here: RegisterContactStoreClasses() registers the application class; a caller then creates it
 // with CoCreateInstance(CLSID_Application, ..., IID_IPOutlookApp2, ...), calls Logon, works, calls Logoff
-// and releases. Each Logon opens its own connection to contacts.db in the device folder, so every thread
-// uses its own application object. Items are contacts in ascending object id; object ids are 32-bit, stay
-// valid from one connection to the next and are never given to another contact.
+// and releases. Each Logon has a connection to contacts.db in the device folder of its own (while the
+// device runs, one kept from an earlier logon when the file is unchanged: store_service.h), so every
+// thread uses its own application object. Items are contacts in ascending object id; object ids are 32-bit,
+// stay valid from one connection to the next and are never given to another contact.
 //
 // Interface ids of the application's two interfaces are the platform's; those of IFolder,
 // IPOutlookItemCollection, IContact, IItem and IDispatch are fixed ids of our own (below).

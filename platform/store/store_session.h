@@ -4,12 +4,14 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 
 #include "platform/store/contact_database.h"
 
 struct StoreSession {
     std::mutex lock;
     std::unique_ptr<ContactDatabase> database;  // null when not logged on
+    std::optional<ContactSummaries> readAhead;  // the full load the store service read, until used
 };
 using SharedSession = std::shared_ptr<StoreSession>;
 
