@@ -2,9 +2,7 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -17,6 +15,7 @@
 #include "platform/base/device_folder.h"
 #include "platform/base/events.h"
 #include "platform/base/threads.h"
+#include "platform/device/answering_wait.h"
 #include "platform/device/device_keys.h"
 #include "platform/device/device_options.h"
 #include "platform/device/script_runner.h"
@@ -70,10 +69,7 @@ bool ProgramLeftWindows() {
 // Threads of the program still running after the grace time (a thread asleep on a stopped device clock
 // never ends).
 int WaitForProgramThreads() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramThreadsGraceMs);
-    while (DeviceThreadsRunning() > 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitForDeviceThreads([] { return DeviceThreadsRunning() == 0; }, kProgramThreadsGraceMs);
     return DeviceThreadsRunning();
 }
 
@@ -125,16 +121,12 @@ void Restart(char** argv) {
 // Another device process may be asking this one to show or bring forward a window just now: its request
 // runs on this thread, so this thread keeps answering until the sharing has stopped.
 void StopWindowSharingAnswering() {
-    std::atomic<bool> stopped{false};
+    AnsweringWait stopped;
     std::thread stopper([&] {
         StopWindowSharing();
-        stopped = true;
+        stopped.Done();
     });
-    MSG message;
-    while (!stopped) {
-        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    stopped.Wait();
     stopper.join();
 }
 
