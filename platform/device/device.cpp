@@ -15,7 +15,6 @@
 #include "platform/base/device_folder.h"
 #include "platform/base/events.h"
 #include "platform/base/threads.h"
-#include "platform/device/answering_wait.h"
 #include "platform/device/device_keys.h"
 #include "platform/device/device_options.h"
 #include "platform/device/script_runner.h"
@@ -118,18 +117,6 @@ void Restart(char** argv) {
     Complain(std::string("cannot start the program again: ") + std::strerror(errno));
 }
 
-// Another device process may be asking this one to show or bring forward a window just now: its request
-// runs on this thread, so this thread keeps answering until the sharing has stopped.
-void StopWindowSharingAnswering() {
-    AnsweringWait stopped;
-    std::thread stopper([&] {
-        StopWindowSharing();
-        stopped.Done();
-    });
-    stopped.Wait();
-    stopper.join();
-}
-
 void PrintUsage(const char* program, const std::string& problem) {
     Complain(problem);
     std::fputs(DeviceUsage(program).c_str(), stderr);
@@ -178,7 +165,7 @@ int RunDevice(int argc, char** argv, DeviceProgram program) {
             Complain("no display for the device window: " + SdlDisplayProblem());
             Complain("without a window the device runs a script: " + programName +
                      " --headless --script FILE");
-            StopWindowSharingAnswering();
+            StopWindowSharing();
             DestroyShellChrome();
             return 2;
         }
@@ -208,7 +195,7 @@ int RunDevice(int argc, char** argv, DeviceProgram program) {
         scriptThread.join();
     }
     StopSdlDisplay();
-    StopWindowSharingAnswering();
+    StopWindowSharing();
     DestroyShellChrome();
     if (restartRequested && !device::PoweringOff()) Restart(argv);
     if (!options.scriptPath.empty()) return scriptResult != 0 ? scriptResult : result;

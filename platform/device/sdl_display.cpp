@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "platform/base/wide.h"
-#include "platform/device/answering_wait.h"
+#include "platform/window/answering_wait.h"
 #include "platform/device/cursor_overlay.h"
 #include "platform/device/device_keys.h"
 #include "platform/device/sdl_host_display.h"

@@ -1,4 +1,4 @@
-#include "platform/device/answering_wait.h"
+#include "platform/window/answering_wait.h"
 
 #include "platform/base/threads.h"
 #include "platform/window/window.h"
