@@ -23,8 +23,8 @@ struct ThreadChanges {
 };
 
 ThreadChanges& Changes() {
-    static ThreadChanges* changes =
-        new ThreadChanges;  // detached threads may end while statics are destroyed
+    // Never destroyed: detached threads may end while statics are.
+    static ThreadChanges* changes = new ThreadChanges;
     return *changes;
 }
 

@@ -30,8 +30,8 @@ DWORD GetCurrentThreadId();
 // Threads started by CreateThread that have not returned yet (whether or not their handles are open).
 int DeviceThreadsRunning();
 // Waits up to `milliseconds` of real time (INFINITE for ever) until `done` holds, asking it again each
-// time a thread starts or returns, or falls asleep on the manual clock or wakes from it; `done` reads
-// nothing else that changes meanwhile. Returns what `done` last said.
+// time a thread starts or returns, or falls asleep on the manual clock or wakes from it (so `done` must
+// depend on nothing else that changes meanwhile). Returns what `done` last said.
 bool WaitForDeviceThreads(const std::function<bool()>& done, DWORD milliseconds);
 // For the clock: a thread fell asleep on the manual clock or woke from it.
 void NoteDeviceThreadChange();

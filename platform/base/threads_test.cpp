@@ -52,7 +52,7 @@ TEST(Thread, a_wait_for_threads_gives_up_after_its_time_and_wakes_when_one_retur
     ASSERT_NE(thread, nullptr);
     EXPECT_FALSE(WaitForDeviceThreads(ended, 0));
     EXPECT_FALSE(WaitForDeviceThreads(ended, 1));
-    // Set from a thread of its own, so the wait below is already waiting when it returns.
+    // Opened from another thread while this one waits.
     HANDLE opener = CreateThread(
         nullptr, 0, [](void* go) -> DWORD { return SetEvent(static_cast<HANDLE>(go)) ? 0 : 1; }, gate.go, 0,
         nullptr);
