@@ -8,6 +8,8 @@
 #include <set>
 #include <thread>
 
+#include "platform/base/threads.h"
+
 namespace {
 
 using Steady = std::chrono::steady_clock;
@@ -65,8 +67,10 @@ void Sleep(DWORD milliseconds) {
     std::uint64_t until = state.manualNow + milliseconds;
     std::uint64_t generation = state.generation;
     auto sleeper = state.sleepers.insert(until);
+    NoteDeviceThreadChange();
     state.advanced.wait(lock, [&] { return state.generation != generation || state.manualNow >= until; });
     state.sleepers.erase(sleeper);
+    NoteDeviceThreadChange();
 }
 
 int ManualClockSleepers() {

@@ -35,8 +35,9 @@ TEST(Clock, switching_kinds_never_goes_backwards) {
     SetManualClock(false);
 }
 
-void WaitUntilAsleep(int sleepers) {
-    while (ManualClockSleepers() < sleepers) Sleep(0);
+// Falling asleep and waking are changes the waits for threads wake on.
+void WaitUntilSleepers(int sleepers) {
+    ASSERT_TRUE(WaitForDeviceThreads([&] { return ManualClockSleepers() == sleepers; }, INFINITE));
 }
 
 struct Sleeper {
@@ -56,12 +57,13 @@ TEST_F(ManualClock, sleep_returns_only_once_the_clock_has_reached_its_time) {
     DWORD start = GetTickCount();
     HANDLE thread = CreateThread(nullptr, 0, SleepThenRecord, &sleeper, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    WaitUntilAsleep(1);
+    WaitUntilSleepers(1);
     EXPECT_EQ(NextSleeperWakeTime(), start + 100);
     AdvanceClock(99);
     EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_TIMEOUT);
     EXPECT_EQ(ManualClockSleepers(), 1);
     AdvanceClock(1);
+    WaitUntilSleepers(0);
     ASSERT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
     EXPECT_EQ(sleeper.wokeAt.load(), start + 100);
     EXPECT_EQ(ManualClockSleepers(), 0);
@@ -72,7 +74,7 @@ TEST_F(ManualClock, switching_to_the_real_clock_wakes_sleepers) {
     Sleeper sleeper{1000000};
     HANDLE thread = CreateThread(nullptr, 0, SleepThenRecord, &sleeper, 0, nullptr);
     ASSERT_NE(thread, nullptr);
-    WaitUntilAsleep(1);
+    WaitUntilSleepers(1);
     SetManualClock(false);
     EXPECT_EQ(WaitForSingleObject(thread, INFINITE), WAIT_OBJECT_0);
     EXPECT_TRUE(CloseHandle(thread));

@@ -14,6 +14,26 @@ std::atomic<DWORD> nextThreadId{0x100};
 std::atomic<int> threadsRunning{0};
 thread_local DWORD currentThreadId = 0;
 
+// Moves on every change WaitForDeviceThreads waits for. Its mutex is the innermost lock (the clock notes a
+// change while it holds its own): nothing else is locked under it, `done` included.
+struct ThreadChanges {
+    std::mutex mutex;
+    std::condition_variable changed;
+    unsigned long long generation = 0;
+};
+
+ThreadChanges& Changes() {
+    // Never destroyed: detached threads may end while statics are.
+    static ThreadChanges* changes = new ThreadChanges;
+    return *changes;
+}
+
+unsigned long long ChangeGeneration() {
+    ThreadChanges& changes = Changes();
+    std::lock_guard lock(changes.mutex);
+    return changes.generation;
+}
+
 // Waits on `ready` under `lock` for `milliseconds` of real time (INFINITE waits for ever).
 template <typename Predicate>
 bool WaitFor(std::condition_variable& changed, std::unique_lock<std::mutex>& lock, DWORD milliseconds,
@@ -94,6 +114,7 @@ HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start, void* para
     auto thread = std::make_shared<ThreadObject>(id);
     HANDLE handle = InsertKernelObject(thread);
     threadsRunning.fetch_add(1);
+    NoteDeviceThreadChange();
     try {
         // The running thread holds its own reference, so the record outlives a closed handle.
         std::thread([thread, start, parameter] {
@@ -101,9 +122,11 @@ HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start, void* para
             DWORD exitCode = start(parameter);
             thread->Finish(exitCode);
             threadsRunning.fetch_sub(1);
+            NoteDeviceThreadChange();
         }).detach();
     } catch (const std::system_error&) {
         threadsRunning.fetch_sub(1);
+        NoteDeviceThreadChange();
         CloseHandle(handle);
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
         return nullptr;
@@ -130,6 +153,31 @@ DWORD GetCurrentThreadId() {
 
 int DeviceThreadsRunning() {
     return threadsRunning.load();
+}
+
+void NoteDeviceThreadChange() {
+    ThreadChanges& changes = Changes();
+    std::lock_guard lock(changes.mutex);
+    ++changes.generation;
+    changes.changed.notify_all();
+}
+
+bool WaitForDeviceThreads(const std::function<bool()>& done, DWORD milliseconds) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
+    ThreadChanges& changes = Changes();
+    for (;;) {
+        // Read before `done` is asked: a change after the answer moves it, so none is missed.
+        const unsigned long long seen = ChangeGeneration();
+        if (done()) return true;
+        std::unique_lock lock(changes.mutex);
+        auto moved = [&] { return changes.generation != seen; };
+        if (milliseconds == INFINITE) {
+            changes.changed.wait(lock, moved);
+        } else if (!changes.changed.wait_until(lock, deadline, moved)) {
+            lock.unlock();
+            return done();
+        }
+    }
 }
 
 DWORD WaitForSingleObject(HANDLE handle, DWORD milliseconds) {

@@ -6,6 +6,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 
 #include "platform/base/kernel_object.h"
 #include "platform/base/types.h"
@@ -28,6 +29,12 @@ DWORD GetCurrentThreadId();
 
 // Threads started by CreateThread that have not returned yet (whether or not their handles are open).
 int DeviceThreadsRunning();
+// Waits up to `milliseconds` of real time (INFINITE for ever) until `done` holds, asking it again each
+// time a thread starts or returns, or falls asleep on the manual clock or wakes from it (so `done` must
+// depend on nothing else that changes meanwhile). Returns what `done` last said.
+bool WaitForDeviceThreads(const std::function<bool()>& done, DWORD milliseconds);
+// For the clock: a thread fell asleep on the manual clock or woke from it.
+void NoteDeviceThreadChange();
 
 // A thread is signalled when it has returned; an event when set.
 DWORD WaitForSingleObject(HANDLE object, DWORD milliseconds);

@@ -40,8 +40,27 @@ TEST(Thread, exit_code_running_count_and_closed_handle_detach) {
     EXPECT_TRUE(GetExitCodeThread(thread, &code));
     EXPECT_EQ(code, 42u);
     // The handle is still open, yet the thread no longer counts as running.
-    while (DeviceThreadsRunning() != before) Sleep(0);
+    EXPECT_TRUE(WaitForDeviceThreads([&] { return DeviceThreadsRunning() == before; }, INFINITE));
     EXPECT_TRUE(CloseHandle(thread));
+}
+
+TEST(Thread, a_wait_for_threads_gives_up_after_its_time_and_wakes_when_one_returns) {
+    Gate gate;
+    const int before = DeviceThreadsRunning();
+    auto ended = [&] { return DeviceThreadsRunning() == before; };
+    HANDLE thread = CreateThread(nullptr, 0, WaitForGateThenReturn42, &gate, 0, nullptr);
+    ASSERT_NE(thread, nullptr);
+    EXPECT_FALSE(WaitForDeviceThreads(ended, 0));
+    EXPECT_FALSE(WaitForDeviceThreads(ended, 1));
+    // Opened from another thread while this one waits.
+    HANDLE opener = CreateThread(
+        nullptr, 0, [](void* go) -> DWORD { return SetEvent(static_cast<HANDLE>(go)) ? 0 : 1; }, gate.go, 0,
+        nullptr);
+    ASSERT_NE(opener, nullptr);
+    EXPECT_TRUE(WaitForDeviceThreads(ended, INFINITE));
+    EXPECT_EQ(WaitForSingleObject(thread, 0), WAIT_OBJECT_0);
+    CloseHandle(opener);
+    CloseHandle(thread);
 }
 
 TEST(Thread, closing_the_handle_does_not_stop_the_thread) {

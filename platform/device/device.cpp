@@ -2,9 +2,7 @@
 
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
-#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -75,10 +73,7 @@ bool ProgramLeftWindows() {
 // Threads of the program still running after the grace time (a thread asleep on a stopped device clock
 // never ends).
 int WaitForProgramThreads() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kProgramThreadsGraceMs);
-    while (DeviceThreadsRunning() > 0 && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitForDeviceThreads([] { return DeviceThreadsRunning() == 0; }, kProgramThreadsGraceMs);
     return DeviceThreadsRunning();
 }
 
@@ -125,22 +120,6 @@ void RequestRestart() {
 void Restart(char** argv) {
     ::execv("/proc/self/exe", argv);
     Complain(std::string("cannot start the program again: ") + std::strerror(errno));
-}
-
-// Another device process may be asking this one to show or bring forward a window just now: its request
-// runs on this thread, so this thread keeps answering until the sharing has stopped.
-void StopWindowSharingAnswering() {
-    std::atomic<bool> stopped{false};
-    std::thread stopper([&] {
-        StopWindowSharing();
-        stopped = true;
-    });
-    MSG message;
-    while (!stopped) {
-        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
-    stopper.join();
 }
 
 void PrintUsage(const char* program, const std::string& problem) {
@@ -195,7 +174,7 @@ int RunDevice(int argc, char** argv, DeviceProgram program) {
             Complain("no display for the device window: " + SdlDisplayProblem());
             Complain("without a window the device runs a script: " + programName +
                      " --headless --script FILE");
-            StopWindowSharingAnswering();
+            StopWindowSharing();
             DestroyShellChrome();
             for (auto& hook : StopHooks()) hook();
             return 2;
@@ -226,7 +205,7 @@ int RunDevice(int argc, char** argv, DeviceProgram program) {
         scriptThread.join();
     }
     StopSdlDisplay();
-    StopWindowSharingAnswering();
+    StopWindowSharing();
     DestroyShellChrome();
     for (auto& hook : StopHooks()) hook();
     if (restartRequested && !device::PoweringOff()) Restart(argv);

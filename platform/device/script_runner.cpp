@@ -6,7 +6,6 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <thread>
 
 #include "platform/base/clock.h"
 #include "platform/base/events.h"
@@ -67,12 +66,8 @@ bool ThreadsAllAsleep() {
 // Gives the threads real time to finish their turn (end, or fall asleep on the device clock) before the
 // clock moves. A thread that waits for something else (an event, a message) is given up on after a while.
 void LetSleepersRun() {
-    auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kThreadTurnMs);
     // A sleeper whose time has come still counts as asleep until it has actually woken.
-    auto turnDone = [] { return NextSleeperDelay() != 0 && ThreadsAllAsleep(); };
-    while (!turnDone() && std::chrono::steady_clock::now() < deadline) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    WaitForDeviceThreads([] { return NextSleeperDelay() != 0 && ThreadsAllAsleep(); }, kThreadTurnMs);
     WaitIdle();
 }
 
@@ -91,6 +86,13 @@ void WaitDeviceTime(long long total) {
     }
 }
 
+// Milliseconds of real time until `deadline`, 0 once it has passed.
+DWORD RealTimeLeft(std::chrono::steady_clock::time_point deadline) {
+    const auto left =
+        std::chrono::ceil<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+    return left.count() > 0 ? static_cast<DWORD>(left.count()) : 0;
+}
+
 void Settle() {
     auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSettleTimeoutMs);
     long long moved = 0;
@@ -103,7 +105,7 @@ void Settle() {
         if (DeviceThreadsRunning() > 0) {
             if (!ThreadsAllAsleep()) {
                 // Threads run on real time; their work cannot be hurried, only waited for.
-                std::this_thread::sleep_for(std::chrono::milliseconds(2));
+                WaitForDeviceThreads(ThreadsAllAsleep, RealTimeLeft(deadline));
                 continue;
             }
             // Every thread sleeps on the device clock: it moves to the first to wake, or to a timer before.

@@ -5,7 +5,6 @@
 #include <strings.h>
 
 #include <atomic>
-#include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <mutex>
@@ -15,6 +14,7 @@
 #include <vector>
 
 #include "platform/base/wide.h"
+#include "platform/window/answering_wait.h"
 #include "platform/device/cursor_overlay.h"
 #include "platform/device/device_keys.h"
 #include "platform/device/sdl_host_display.h"
@@ -131,6 +131,9 @@ std::thread displayThread;
 std::atomic<bool> stopDisplay{false};
 std::atomic<bool> displayDone{false};
 std::atomic<bool> displayOpened{false};
+// Made afresh for each display thread: it says when its window exists (or failed), and when it has ended.
+std::optional<AnsweringWait> displayStarted;
+std::optional<AnsweringWait> displayEnded;
 // Set when the host's display server went away: nothing may be asked of the window any more.
 std::atomic<bool> displayLost{false};
 // Text for the host clipboard, handed to the display thread (SDL's clipboard belongs to its video thread).
@@ -216,6 +219,7 @@ void DisplayLoop(int zoom, int width, int height) {
     if (texture) sdl.ShowWindow(window);
     if (window) WatchHostDisplay(window, displayLost);
     displayOpened = texture != nullptr;
+    displayStarted->Done();
     if (texture) sdl.StartTextInput();
     unsigned long long shown = ~0ull;
     bool cursorShown = false;
@@ -278,6 +282,7 @@ void DisplayLoop(int zoom, int width, int height) {
         sdl.QuitSubSystem(SDL_INIT_VIDEO);
     }
     displayDone = true;
+    displayEnded->Done();
 }
 
 }  // namespace
@@ -302,13 +307,11 @@ bool StartSdlDisplay(int zoom) {
     displayDone = false;
     displayLost = false;
     displayOpened = false;
+    displayStarted.emplace();
+    displayEnded.emplace();
     displayThread = std::thread(DisplayLoop, zoom, ScreenWidth(), ScreenHeight());
     // The window is made on the display thread; wait until it exists or failed.
-    MSG message;
-    while (!displayOpened && !displayDone) {
-        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    displayStarted->Wait();
     if (!displayOpened) {
         displayThread.join();
         return false;
@@ -329,11 +332,7 @@ void SetSdlClipboardText(const std::string& utf8) {
 void StopSdlDisplay() {
     if (!displayThread.joinable()) return;
     stopDisplay = true;
-    MSG message;
     // The display may be waiting for a copy of the screen from this thread: keep answering until it ends.
-    while (!displayDone) {
-        PeekMessageW(&message, nullptr, 0, 0, PM_NOREMOVE);
-        std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    }
+    displayEnded->Wait();
     displayThread.join();
 }

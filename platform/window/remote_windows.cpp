@@ -20,6 +20,7 @@
 
 #include "platform/base/device_folder.h"
 #include "platform/base/wide.h"
+#include "platform/window/answering_wait.h"
 #include "platform/window/window.h"
 
 namespace {
@@ -42,6 +43,8 @@ int listenSocket = -1;
 // Written once by StopWindowSharing: the listener waits on it beside the socket, so it ends at once.
 int stopEvent = -1;
 std::thread listener;
+// Done when the listener has returned: the stop waits for it answering what the listener sends meanwhile.
+std::optional<AnsweringWait> listenerEnded;
 
 HWND RemoteHandle(std::size_t index) {
     return reinterpret_cast<HWND>(kRemoteTag | ((index + 1) << 2));
@@ -290,7 +293,11 @@ bool StartWindowSharing() {
     }
     listenSocket = fd;
     stopEvent = stop;
-    listener = std::thread(Listen, fd, stop);
+    listenerEnded.emplace();
+    listener = std::thread([fd, stop] {
+        Listen(fd, stop);
+        listenerEnded->Done();
+    });
     return true;
 }
 
@@ -299,7 +306,9 @@ void StopWindowSharing() {
     const std::uint64_t one = 1;
     // A failed write leaves the listener waiting; it cannot fail on a fresh eventfd that is read by no one.
     static_cast<void>(::write(stopEvent, &one, sizeof one));
-    if (listener.joinable()) listener.join();
+    // The request being answered may need this thread's windows.
+    listenerEnded->Wait();
+    listener.join();
     ::close(stopEvent);
     stopEvent = -1;
     ::close(listenSocket);

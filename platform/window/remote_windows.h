@@ -18,6 +18,8 @@
 #include "platform/base/types.h"
 
 bool StartWindowSharing();  // in DeviceFolder(); false when the socket cannot be made
+// Returns once the request being answered (if any) is done; meanwhile the calling thread answers what is
+// sent to it, as the request may need its windows.
 void StopWindowSharing();
 
 HWND FindRemoteWindow(LPCWSTR className, LPCWSTR windowName);  // null when no other process has one
