@@ -1,5 +1,6 @@
 // Threads and events as kernel objects.
 #include "platform/base/threads.h"
+#include "platform/base/thread_start.h"
 
 #include <atomic>
 #include <chrono>
@@ -116,8 +117,9 @@ HANDLE CreateThread(void*, std::size_t, LPTHREAD_START_ROUTINE start, void* para
     threadsRunning.fetch_add(1);
     NoteDeviceThreadChange();
     try {
-        // The running thread holds its own reference, so the record outlives a closed handle.
-        std::thread([thread, start, parameter] {
+        // The running thread holds its own reference, so the record outlives a closed handle. It starts
+        // off this core: the caller usually goes on working (a loader is started before its dialog).
+        StartThreadOffThisCore([thread, start, parameter] {
             currentThreadId = thread->Id();
             DWORD exitCode = start(parameter);
             thread->Finish(exitCode);
