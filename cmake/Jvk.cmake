@@ -42,6 +42,26 @@ function(jvk_library name)
   target_link_libraries(${name} PUBLIC ${ARG_LIBS})
 endfunction()
 
+# jvk_link_archives(TARGET ARCHIVES name ... [KEEP lib ...]): the target's users link the named C
+# libraries' archives (libNAME.a, in link order) rather than their shared objects, when every one is
+# installed: each shared library costs every start its loading and the binding of its symbols. KEEP
+# names the target's other libraries. Sanitizer and fuzz builds keep the shared libraries.
+function(jvk_link_archives target)
+  cmake_parse_arguments(ARG "" "" "ARCHIVES;KEEP" ${ARGN})
+  if(NOT JVK_SANITIZE STREQUAL "" OR JVK_FUZZ)
+    return()
+  endif()
+  set(archives)
+  foreach(name ${ARG_ARCHIVES})
+    find_library(JVK_ARCHIVE_${name} NAMES lib${name}.a)
+    if(NOT JVK_ARCHIVE_${name})
+      return()
+    endif()
+    list(APPEND archives ${JVK_ARCHIVE_${name}})
+  endforeach()
+  set_property(TARGET ${target} PROPERTY INTERFACE_LINK_LIBRARIES ${ARG_KEEP} ${archives} m)
+endfunction()
+
 # jvk_test(NAME SOURCES ... [LIBS ...] [LABELS ...]): a GoogleTest program run by CTest.
 # The label "threads" marks tests that involve more than one thread or process; the thread-sanitizer
 # build runs those.
