@@ -315,16 +315,16 @@ std::string ToUtf8(std::u16string_view text) {
 
 std::size_t DecodeUtf8(std::string_view text, char16_t* out, bool* malformed) {
     if (malformed != nullptr) *malformed = false;
-    // Most texts are ASCII throughout: their leading run is widened in one pass, without a check per
-    // character.
+    // Most texts are ASCII throughout: their leading run is widened eight bytes at a time, without a
+    // check per character.
     std::size_t i = 0;
     constexpr std::uint64_t kHighBits = 0x8080808080808080u;
     for (std::uint64_t eight; i + sizeof eight <= text.size(); i += sizeof eight) {
         std::memcpy(&eight, text.data() + i, sizeof eight);
         if ((eight & kHighBits) != 0) break;
+        for (std::size_t k = 0; k < sizeof eight; ++k) out[i + k] = static_cast<char16_t>(text[i + k]);
     }
-    while (i < text.size() && static_cast<unsigned char>(text[i]) < 0x80) ++i;
-    for (std::size_t k = 0; k < i; ++k) out[k] = static_cast<char16_t>(text[k]);
+    for (; i < text.size() && static_cast<unsigned char>(text[i]) < 0x80; ++i) out[i] = text[i];
     std::size_t written = i;
     auto put = [&](char16_t unit) { out[written++] = unit; };
     while (i < text.size()) {

@@ -62,6 +62,9 @@ constexpr DateProperty kDateProperties[] = {
 
 // The first columns are what the full load reads; the store's snapshot query relies on that order.
 static_assert(kTextProperties[kSummaryTextCount - 1].id == PIMPR_EMAIL3_ADDRESS);
+static_assert(kTextProperties[0].id == PIMPR_FIRST_NAME && kTextProperties[1].id == PIMPR_LAST_NAME &&
+              kTextProperties[2].id == PIMPR_COMPANY_NAME && kTextProperties[3].id == PIMPR_CATEGORIES &&
+              kTextProperties[4].id == PIMPR_EMAIL1_ADDRESS && kTextProperties[5].id == PIMPR_EMAIL2_ADDRESS);
 
 // Days from 1601-01-01 to 1970-01-01.
 constexpr LONGLONG kDaysFrom1601To1970 = 134774;
@@ -74,6 +77,20 @@ std::span<const TextProperty> TextProperties() {
 }
 std::span<const DateProperty> DateProperties() {
     return kDateProperties;
+}
+
+std::size_t SummaryIndexOf(CEPROPID id) {
+    // Asked for every value of every contact the full load packs: a switch, not a search.
+    switch (id) {
+        case PIMPR_FIRST_NAME: return 0;
+        case PIMPR_LAST_NAME: return 1;
+        case PIMPR_COMPANY_NAME: return 2;
+        case PIMPR_CATEGORIES: return 3;
+        case PIMPR_EMAIL1_ADDRESS: return 4;
+        case PIMPR_EMAIL2_ADDRESS: return 5;
+        case PIMPR_EMAIL3_ADDRESS: return 6;
+        default: return kSummaryTextCount;
+    }
 }
 
 const TextProperty* FindTextProperty(CEPROPID id) {

@@ -23,6 +23,9 @@ struct DateProperty {
 // name to the third e-mail address.
 inline constexpr std::size_t kSummaryTextCount = 7;
 
+// The place of a text property among the full load's texts, or kSummaryTextCount.
+std::size_t SummaryIndexOf(CEPROPID id);
+
 // Every text property, in column order.
 std::span<const TextProperty> TextProperties();
 std::span<const DateProperty> DateProperties();

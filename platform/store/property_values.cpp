@@ -1,7 +1,6 @@
 // Packing and applying property values.
 #include "platform/store/property_values.h"
 
-#include <array>
 #include <cstring>
 #include <limits>
 
@@ -29,20 +28,6 @@ struct FieldSource {
         return date && IsValidContactDate(*date) ? date : std::nullopt;
     }
 };
-
-// The place of a text the full load reads among the summary row's texts, or kSummaryTextCount.
-// TextProperties() is a constant table, so reading it while this file's statics are made is safe.
-const std::array<CEPROPID, kSummaryTextCount> kSummaryIds = [] {
-    std::array<CEPROPID, kSummaryTextCount> ids{};
-    for (std::size_t i = 0; i < kSummaryTextCount; ++i) ids[i] = TextProperties()[i].id;
-    return ids;
-}();
-
-std::size_t SummaryIndexOf(CEPROPID id) {
-    std::size_t i = 0;
-    while (i < kSummaryTextCount && kSummaryIds[i] != id) ++i;
-    return i;
-}
 
 struct SummarySource {
     const ContactSummaries& rows;
