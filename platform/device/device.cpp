@@ -17,6 +17,7 @@
 #include "platform/base/threads.h"
 #include "platform/device/device_keys.h"
 #include "platform/device/device_options.h"
+#include "platform/device/program_data.h"
 #include "platform/device/script_runner.h"
 #include "platform/device/sdl_display.h"
 #include "platform/device/shell_chrome.h"
@@ -159,6 +160,7 @@ int RunDevice(int argc, char** argv, DeviceProgram program) {
         return 1;
     }
     if (!options.scriptPath.empty()) SetManualClock(true);
+    const ProgramDataPrefault prefault;
     if (!CreateScreen(options.width, options.height, options.bitsPerPixel)) {
         PrintUsage(argv[0], "the screen cannot be made");
         return 2;
