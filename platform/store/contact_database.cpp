@@ -11,6 +11,7 @@
 
 #include "platform/base/wide.h"
 #include "platform/store/contact_properties.h"
+#include "platform/store/log_copier.h"
 #include "platform/store/sqlite_statement.h"
 #include "platform/store/store_file.h"
 
@@ -191,6 +192,7 @@ struct ContactDatabase::Statements {
 ContactDatabase::ContactDatabase(sqlite3* db) : db_(db), statements_(std::make_unique<Statements>()) {}
 
 ContactDatabase::~ContactDatabase() {
+    logCopier_.reset();  // so that this connection is the last, and its close copies the rest of the log
     EndReadSnapshot();
     statements_.reset();  // statements go before the connection
     sqlite3_close(db_);
@@ -517,7 +519,9 @@ HRESULT ContactDatabase::InsertContacts(const std::vector<ContactFields>& contac
 }
 
 void ContactDatabase::PreferLongWrites() {
-    if (!readOnly_) sqlite3_wal_autocheckpoint(db_, kBulkLogPages);
+    if (readOnly_ || logCopier_ != nullptr) return;
+    logCopier_ = LogCopier::Start(db_);
+    if (logCopier_ == nullptr) sqlite3_wal_autocheckpoint(db_, kBulkLogPages);
 }
 
 HRESULT ContactDatabase::InsertInTransaction(const ContactFields& fields, CEOID& oid) {

@@ -23,6 +23,8 @@
 #include "platform/store/pocket_outlook.h"
 #include "platform/store/store_file.h"
 
+class LogCopier;
+
 // Version 2 added the name's prefix, middle name, suffix and nickname and the card's own lines; a version 1
 // file is brought up to it when opened for writing, and read as it is otherwise.
 inline constexpr int kContactStoreSchemaVersion = 2;
@@ -75,9 +77,10 @@ public:
     HRESULT InsertContact(const ContactFields& fields, CEOID& oid);
     // Adds the contacts in one transaction, all or none: on failure none is stored.
     HRESULT InsertContacts(const std::vector<ContactFields>& contacts);
-    // For a long run of writes (an import): the log is copied into the store once it holds
-    // kBulkLogPages pages instead of SQLite's thousand, so megabytes of pictures cost a few disk syncs
-    // rather than one pair every 4 MB. What is committed is as safe as before.
+    // For a long run of writes (an import): the log is copied into the store by a thread of its own
+    // (log_copier.h) while the writes go on, so they never wait for the copy. Without a thread to be had,
+    // the log is copied once it holds kBulkLogPages pages instead of SQLite's thousand, so megabytes of
+    // pictures cost a few disk syncs rather than one pair every 4 MB. What is committed is as safe as before.
     void PreferLongWrites();
     // Replaces the texts and dates, and the picture too when `picture` is given, in one transaction.
     HRESULT UpdateContact(CEOID oid, const ContactFields& fields, const std::vector<BYTE>* picture);
@@ -123,4 +126,5 @@ private:
     std::string problem_;
     std::string encoded_;  // the texts of the contact being written, as UTF-8
     int schemaVersion_ = kContactStoreSchemaVersion;
+    std::unique_ptr<LogCopier> logCopier_;  // closed before db_
 };
