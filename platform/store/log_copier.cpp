@@ -8,7 +8,7 @@
 namespace {
 
 // Pages of log written before the copying begins again: each copy syncs the log once.
-constexpr int kPagesPerCopy = 512;  // 2 MB of 4 KB pages
+constexpr int kPagesPerCopy = 128;  // 512 KB of 4 KB pages
 
 }  // namespace
 
