@@ -12,6 +12,7 @@
 #include "platform/base/wide.h"
 #include "platform/store/contact_properties.h"
 #include "platform/store/log_copier.h"
+#include "platform/store/new_store.h"
 #include "platform/store/sqlite_statement.h"
 #include "platform/store/store_file.h"
 
@@ -215,7 +216,7 @@ HRESULT ContactDatabase::OpenFor(const std::string& path, std::unique_ptr<Contac
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     struct stat info;
-    const bool exists = ::stat(path.c_str(), &info) == 0;
+    bool exists = ::stat(path.c_str(), &info) == 0;
     // Every connection opens without SQLite's own mutex: one thread at a time uses it, behind the lock of
     // the logon that holds it (store_session.h), or the only thread of a tool.
     // Write-ahead logging keeps files beside the database, so reading it needs the folder writable too.
@@ -224,6 +225,8 @@ HRESULT ContactDatabase::OpenFor(const std::string& path, std::unique_ptr<Contac
         (intent == Intent::Read && (!exists || info.st_size == 0))) {
         return OpenReadOnly(path, database, why);
     }
+    // A new store is made whole aside and linked in; should that fail, SQLite makes it in place.
+    if (!exists) exists = CreateStoreFile(path, SchemaSql());
     // An existing file is never created over: without SQLITE_OPEN_CREATE a vanished file fails to open.
     const int access = intent == Intent::Read ? SQLITE_OPEN_READONLY
                                               : SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
