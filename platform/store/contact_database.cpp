@@ -527,6 +527,19 @@ void ContactDatabase::PreferLongWrites() {
     if (logCopier_ == nullptr) sqlite3_wal_autocheckpoint(db_, kBulkLogPages);
 }
 
+HRESULT ContactDatabase::SyncWrites() {
+    if (readOnly_) return S_OK;
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK ||
+        log == nullptr || log->pMethods == nullptr)
+        return S_OK;  // no log open: nothing was written through this connection
+    const int synced = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    if (synced == SQLITE_OK) return S_OK;
+    const StoreFailure failure = DescribeStoreFailure(db_, synced);
+    problem_ = failure.why;
+    return failure.result;
+}
+
 HRESULT ContactDatabase::InsertInTransaction(const ContactFields& fields, CEOID& oid) {
     sqlite3_int64 rowid;
     {

@@ -82,6 +82,10 @@ public:
     // the log is copied once it holds kBulkLogPages pages instead of SQLite's thousand, so megabytes of
     // pictures cost a few disk syncs rather than one pair every 4 MB. What is committed is as safe as before.
     void PreferLongWrites();
+    // Makes every write committed so far survive a power loss. The close of the last connection does so
+    // as it copies the log into the store, but while another program keeps the store open no close
+    // copies: a long run of writes calls this before it says it is done.
+    HRESULT SyncWrites();
     // Replaces the texts and dates, and the picture too when `picture` is given, in one transaction.
     HRESULT UpdateContact(CEOID oid, const ContactFields& fields, const std::vector<BYTE>* picture);
     HRESULT DeleteContact(CEOID oid);

@@ -112,7 +112,12 @@ class FileImport {
 public:
     FileImport(const std::string& file, ContactDatabase& database, const ToolOptions& options,
                std::ostream& err)
-        : file_(file), writer_(database), options_(options), err_(err), reader_(report_, options.decoding) {
+        : file_(file),
+          database_(database),
+          writer_(database),
+          options_(options),
+          err_(err),
+          reader_(report_, options.decoding) {
         batch_.contacts.reserve(kBatchContacts);
     }
 
@@ -145,6 +150,12 @@ public:
             refused_ = true;
         }
         const std::size_t stored = writer_.Stored();
+        // What is said to be imported is on the disk, whoever else has the store open.
+        if (stored > 0 && FAILED(database_.SyncWrites())) {
+            err_ << file_ << ": the contact store cannot sync what was imported: " << database_.Problem()
+                 << "\n";
+            status = 1;
+        }
         if (shownProgress_) err_ << "\n";
         for (const auto& problem : report_.problems)
             err_ << file_ << ":" << problem.line << ": " << problem.message << "\n";
@@ -191,6 +202,7 @@ private:
     }
 
     const std::string& file_;
+    ContactDatabase& database_;
     BatchWriter writer_;
     const ToolOptions& options_;
     std::ostream& err_;
