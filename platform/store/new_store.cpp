@@ -5,6 +5,7 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 
 #include "platform/base/host.h"
@@ -17,9 +18,9 @@ constexpr int kNameAttempts = 8;
 
 // A file of our own beside `path`, never one that stood there: its name is kept in `name`.
 UniqueFd CreateBeside(const std::string& path, std::string& name) {
-    static unsigned made = 0;  // one process may make several stores in turn
+    static std::atomic<unsigned> made{0};  // threads of one process may make stores at once
     for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
-        name = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(made++);
+        name = path + ".new-" + std::to_string(::getpid()) + "-" + std::to_string(made.fetch_add(1));
         UniqueFd fd(::open(name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, kStoreMode));
         if (fd.Valid() || errno != EEXIST) return fd;
     }
