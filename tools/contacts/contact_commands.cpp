@@ -26,7 +26,9 @@ namespace {
 // cards, and a large import is not one disk write per card.
 constexpr std::size_t kBatchContacts = 100;
 constexpr std::size_t kBatchBytes = 4u * 1024u * 1024u;
-constexpr std::size_t kReadBytes = 1u * 1024u * 1024u;
+// The input is read in pieces of this size. Each page of the buffer, and of the reader's own that holds
+// what is not yet read, costs a fault when first touched: larger pieces cost more than the reads they save.
+constexpr std::size_t kReadBytes = 256u * 1024u;
 constexpr int kProgressEvery = 1000;  // cards
 
 constexpr const char* kUsage =
