@@ -11,6 +11,8 @@
 
 #include "platform/base/wide.h"
 #include "platform/store/contact_properties.h"
+#include "platform/store/log_copier.h"
+#include "platform/store/new_store.h"
 #include "platform/store/sqlite_statement.h"
 #include "platform/store/store_file.h"
 
@@ -191,6 +193,7 @@ struct ContactDatabase::Statements {
 ContactDatabase::ContactDatabase(sqlite3* db) : db_(db), statements_(std::make_unique<Statements>()) {}
 
 ContactDatabase::~ContactDatabase() {
+    logCopier_.reset();  // so that this connection is the last, and its close copies the rest of the log
     EndReadSnapshot();
     statements_.reset();  // statements go before the connection
     sqlite3_close(db_);
@@ -213,7 +216,7 @@ HRESULT ContactDatabase::OpenFor(const std::string& path, std::unique_ptr<Contac
     const std::size_t slash = path.rfind('/');
     const std::string folder = slash == std::string::npos ? "." : path.substr(0, slash + 1);
     struct stat info;
-    const bool exists = ::stat(path.c_str(), &info) == 0;
+    bool exists = ::stat(path.c_str(), &info) == 0;
     // Every connection opens without SQLite's own mutex: one thread at a time uses it, behind the lock of
     // the logon that holds it (store_session.h), or the only thread of a tool.
     // Write-ahead logging keeps files beside the database, so reading it needs the folder writable too.
@@ -222,6 +225,8 @@ HRESULT ContactDatabase::OpenFor(const std::string& path, std::unique_ptr<Contac
         (intent == Intent::Read && (!exists || info.st_size == 0))) {
         return OpenReadOnly(path, database, why);
     }
+    // A new store is made whole aside and linked in; should that fail, SQLite makes it in place.
+    if (!exists) exists = CreateStoreFile(path, SchemaSql());
     // An existing file is never created over: without SQLITE_OPEN_CREATE a vanished file fails to open.
     const int access = intent == Intent::Read ? SQLITE_OPEN_READONLY
                                               : SQLITE_OPEN_READWRITE | (exists ? 0 : SQLITE_OPEN_CREATE);
@@ -533,7 +538,22 @@ HRESULT ContactDatabase::InsertContacts(const std::vector<ContactFields>& contac
 }
 
 void ContactDatabase::PreferLongWrites() {
-    if (!readOnly_) sqlite3_wal_autocheckpoint(db_, kBulkLogPages);
+    if (readOnly_ || logCopier_ != nullptr) return;
+    logCopier_ = LogCopier::Start(db_);
+    if (logCopier_ == nullptr) sqlite3_wal_autocheckpoint(db_, kBulkLogPages);
+}
+
+HRESULT ContactDatabase::SyncWrites() {
+    if (readOnly_) return S_OK;
+    sqlite3_file* log = nullptr;
+    if (sqlite3_file_control(db_, "main", SQLITE_FCNTL_JOURNAL_POINTER, &log) != SQLITE_OK ||
+        log == nullptr || log->pMethods == nullptr)
+        return S_OK;  // no log open: nothing was written through this connection
+    const int synced = log->pMethods->xSync(log, SQLITE_SYNC_NORMAL);
+    if (synced == SQLITE_OK) return S_OK;
+    const StoreFailure failure = DescribeStoreFailure(db_, synced);
+    problem_ = failure.why;
+    return failure.result;
 }
 
 HRESULT ContactDatabase::InsertInTransaction(const ContactFields& fields, CEOID& oid) {

@@ -24,6 +24,8 @@
 #include "platform/store/pocket_outlook.h"
 #include "platform/store/store_file.h"
 
+class LogCopier;
+
 // Version 2 added the name's prefix, middle name, suffix and nickname and the card's own lines; a version 1
 // file is brought up to it when opened for writing, and read as it is otherwise.
 inline constexpr int kContactStoreSchemaVersion = 2;
@@ -73,10 +75,15 @@ public:
     HRESULT InsertContact(const ContactFields& fields, CEOID& oid);
     // Adds the contacts in one transaction, all or none: on failure none is stored.
     HRESULT InsertContacts(const std::vector<ContactFields>& contacts);
-    // For a long run of writes (an import): the log is copied into the store once it holds
-    // kBulkLogPages pages instead of SQLite's thousand, so megabytes of pictures cost a few disk syncs
-    // rather than one pair every 4 MB. What is committed is as safe as before.
+    // For a long run of writes (an import): the log is copied into the store by a thread of its own
+    // (log_copier.h) while the writes go on, so they never wait for the copy. Without a thread to be had,
+    // the log is copied once it holds kBulkLogPages pages instead of SQLite's thousand, so megabytes of
+    // pictures cost a few disk syncs rather than one pair every 4 MB. What is committed is as safe as before.
     void PreferLongWrites();
+    // Makes every write committed so far survive a power loss. The close of the last connection does so
+    // as it copies the log into the store, but while another program keeps the store open no close
+    // copies: a long run of writes calls this before it says it is done.
+    HRESULT SyncWrites();
     // Replaces the texts and dates, and the picture too when `picture` is given, in one transaction.
     HRESULT UpdateContact(CEOID oid, const ContactFields& fields, const std::vector<BYTE>* picture);
     HRESULT DeleteContact(CEOID oid);
@@ -124,4 +131,5 @@ private:
     // What ChangedSinceLastAsked saw: SQLite's count of others' commits and of this connection's changes.
     sqlite3_int64 seenDataVersion_ = -1;
     sqlite3_int64 seenOwnChanges_ = -1;
+    std::unique_ptr<LogCopier> logCopier_;  // closed before db_
 };

@@ -15,6 +15,7 @@
 #include "platform/base/host.h"
 #include "platform/base/wide.h"
 #include "platform/store/contact_database.h"
+#include "tools/contacts/batch_writer.h"
 #include "tools/contacts/text_encoding.h"
 #include "tools/contacts/vcard_parser.h"
 #include "tools/contacts/vcard_writer.h"
@@ -25,7 +26,9 @@ namespace {
 // cards, and a large import is not one disk write per card.
 constexpr std::size_t kBatchContacts = 100;
 constexpr std::size_t kBatchBytes = 4u * 1024u * 1024u;
-constexpr std::size_t kReadBytes = 1u * 1024u * 1024u;
+// The input is read in pieces of this size. Each page of the buffer, and of the reader's own that holds
+// what is not yet read, costs a fault when first touched: larger pieces cost more than the reads they save.
+constexpr std::size_t kReadBytes = 256u * 1024u;
 constexpr int kProgressEvery = 1000;  // cards
 
 constexpr const char* kUsage =
@@ -105,13 +108,19 @@ private:
     int fd_ = -1;
 };
 
-// One file's import: cards read and stored in batches as they come.
+// One file's import: cards read and handed in batches to the writer, which stores them while the next
+// are read.
 class FileImport {
 public:
     FileImport(const std::string& file, ContactDatabase& database, const ToolOptions& options,
                std::ostream& err)
-        : file_(file), database_(database), options_(options), err_(err), reader_(report_, options.decoding) {
-        batch_.reserve(kBatchContacts);
+        : file_(file),
+          database_(database),
+          writer_(database),
+          options_(options),
+          err_(err),
+          reader_(report_, options.decoding) {
+        batch_.contacts.reserve(kBatchContacts);
     }
 
     // 0 when every card that gave a contact is stored, 1 when the input or the store failed.
@@ -129,14 +138,33 @@ public:
         }
         reader_.Close();
         if (!refused_) TakeCards();
-        if (!refused_) Store();
+        if (!refused_) HandOver();
+        writer_.Finish();
+        int cardsRead = reader_.CardsRead();
+        if (const auto refusal = writer_.Refusal()) {
+            // Said once, and the rest as if the reading had stopped at the refused batch.
+            err_ << file_ << ":" << refusal->firstLine
+                 << ": the contact store refuses to store contacts: " << refusal->problem
+                 << "; this card and those after it are not stored\n";
+            cardsRead = refusal->cardsRead;
+            report_.problems.resize(refusal->problems);
+            report_.unlisted = refusal->unlisted;
+            refused_ = true;
+        }
+        const std::size_t stored = writer_.Stored();
+        // What is said to be imported is on the disk, whoever else has the store open.
+        if (stored > 0 && FAILED(database_.SyncWrites())) {
+            err_ << file_ << ": the contact store cannot sync what was imported: " << database_.Problem()
+                 << "\n";
+            status = 1;
+        }
         if (shownProgress_) err_ << "\n";
         for (const auto& problem : report_.problems)
             err_ << file_ << ":" << problem.line << ": " << problem.message << "\n";
         if (report_.unlisted > 0) err_ << file_ << ": " << report_.unlisted << " more problems not listed\n";
         const std::size_t problems = report_.problems.size() + report_.unlisted;
-        out << file_ << ": imported " << stored_ << (stored_ == 1 ? " contact" : " contacts") << " from "
-            << reader_.CardsRead() << (reader_.CardsRead() == 1 ? " card" : " cards");
+        out << file_ << ": imported " << stored << (stored == 1 ? " contact" : " contacts") << " from "
+            << cardsRead << (cardsRead == 1 ? " card" : " cards");
         if (problems > 0)
             out << "; " << problems << (problems == 1 ? " problem" : " problems") << " reported";
         out << "\n";
@@ -147,50 +175,42 @@ private:
     void TakeCards() {
         ParsedCard card;
         while (!refused_ && reader_.Next(card)) {
-            batchBytes_ += card.fields.picture.size() + card.fields.cardLines.size();
-            batchLines_.push_back(card.line);
-            batch_.push_back(std::move(card.fields));
-            if (batch_.size() >= kBatchContacts || batchBytes_ >= kBatchBytes) Store();
+            if (batch_.contacts.empty()) batch_.firstLine = card.line;
+            batch_.bytes += card.fields.picture.size() + card.fields.cardLines.size();
+            batch_.contacts.push_back(std::move(card.fields));
+            if (batch_.contacts.size() >= kBatchContacts || batch_.bytes >= kBatchBytes) HandOver();
             ShowProgress();
         }
     }
 
-    void Store() {
-        if (batch_.empty()) return;
-        const std::vector<ContactFields>& contacts = batch_;
-        if (SUCCEEDED(database_.InsertContacts(contacts))) {
-            stored_ += contacts.size();
-        } else {
-            // No card can make the store fail: what refuses this batch (a full disk, a read-only or locked
-            // store, the host's file-size limit) refuses every one after it, so it is said once.
-            err_ << file_ << ":" << batchLines_.front()
-                 << ": the contact store refuses to store contacts: " << database_.Problem()
-                 << "; this card and those after it are not stored\n";
-            refused_ = true;
-        }
-        batch_.clear();
-        batchLines_.clear();
-        batchBytes_ = 0;
+    // No card can make the store fail: what refuses a batch refuses every one after it, so the reading
+    // stops at the first refusal the writer has met.
+    void HandOver() {
+        if (batch_.contacts.empty()) return;
+        batch_.cardsRead = reader_.CardsRead();
+        batch_.problems = report_.problems.size();
+        batch_.unlisted = report_.unlisted;
+        if (!writer_.Add(std::move(batch_))) refused_ = true;
+        batch_ = {};
+        batch_.contacts.reserve(kBatchContacts);
     }
 
     void ShowProgress() {
         if (!options_.progress || reader_.CardsRead() - lastShown_ < kProgressEvery) return;
         lastShown_ = reader_.CardsRead();
-        err_ << "\r" << file_ << ": " << reader_.CardsRead() << " cards read, " << stored_
+        err_ << "\r" << file_ << ": " << reader_.CardsRead() << " cards read, " << writer_.Stored()
              << " contacts stored" << std::flush;
         shownProgress_ = true;
     }
 
     const std::string& file_;
     ContactDatabase& database_;
+    BatchWriter writer_;
     const ToolOptions& options_;
     std::ostream& err_;
     ImportReport report_;
     VCardReader reader_;
-    std::vector<ContactFields> batch_;
-    std::vector<int> batchLines_;  // where each card of the batch begins
-    std::size_t batchBytes_ = 0;
-    std::size_t stored_ = 0;
+    ContactBatch batch_;
     bool refused_ = false;
     int lastShown_ = 0;
     bool shownProgress_ = false;

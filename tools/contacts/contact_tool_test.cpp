@@ -221,6 +221,7 @@ TEST(ContactToolTest, a_store_that_refuses_writes_is_reported_once_with_its_reas
     const std::string file = device.Folder() + "/many.vcf";
     std::ofstream(file, std::ios::binary) << ManyCards(2000);
     const std::string errors = device.Folder() + "/errors.txt";
+    const std::string summary = device.Folder() + "/summary.txt";
     {
         std::unique_ptr<ContactDatabase> create;
         ASSERT_EQ(ContactDatabase::Open(device.Folder() + "/contacts.db", create, nullptr), S_OK);
@@ -231,7 +232,7 @@ TEST(ContactToolTest, a_store_that_refuses_writes_is_reported_once_with_its_reas
         ::signal(SIGXFSZ, SIG_IGN);
         const struct rlimit limit = {512 * 1024, 512 * 1024};
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        const int out = ::open("/dev/null", O_WRONLY);
+        const int out = ::open(summary.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         const int err = ::open(errors.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
         dup2(out, 1);
         dup2(err, 2);
@@ -255,6 +256,14 @@ TEST(ContactToolTest, a_store_that_refuses_writes_is_reported_once_with_its_reas
     EXPECT_LT(contacts.size(), 2000u);
     for (std::size_t i = 0; i < contacts.size(); ++i)
         EXPECT_EQ(ToUtf8(contacts[i].firstName), "Card " + std::to_string(i));
+    // The summary counts what the store holds, and no card past the refused batch as read.
+    std::ifstream summaryIn(summary);
+    const std::string said((std::istreambuf_iterator<char>(summaryIn)), {});
+    const std::string stored = ": imported " + std::to_string(contacts.size()) + " contacts from ";
+    ASSERT_NE(said.find(stored), std::string::npos) << said;
+    const int cardsRead = std::stoi(said.substr(said.find(stored) + stored.size()));
+    EXPECT_GT(cardsRead, static_cast<int>(contacts.size())) << said;
+    EXPECT_LT(cardsRead, 2000) << said;
 }
 
 // The export's temporary file beside the target is always made new: a link or a pipe put at its name is
