@@ -16,7 +16,7 @@ extern "C" char _end[];
 
 namespace {
 
-constexpr int kFewestCores = 3;
+constexpr int kFewestCores = 2;
 
 #ifndef MADV_POPULATE_WRITE
 constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14
@@ -40,8 +40,8 @@ void Prefault() {
 }  // namespace
 
 ProgramDataPrefault::ProgramDataPrefault() {
-    // The thread is worth it only beside the program's own and the store's: on two cores it would only
-    // take their time.
+    // Worth a thread with a second core (measured on two cores as on fifteen); on one it would only take
+    // the program's time.
     cpu_set_t allowed;
     CPU_ZERO(&allowed);
     if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < kFewestCores) return;
