@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
@@ -32,6 +33,7 @@ struct Service {
     std::condition_variable readDone;
     bool running = false;
     bool readingAhead = false;
+    bool openedAhead = false;  // the read-ahead's connection is open: what is left is the reading
     std::thread reader;
     // The connection between logons, with the file it was kept for and the unused full load.
     std::string path;
@@ -39,6 +41,8 @@ struct Service {
     std::unique_ptr<ContactDatabase> kept;
     std::optional<ContactSummaries> readAhead;
 };
+
+constexpr std::chrono::milliseconds kOpenWait{100};
 
 // Never destroyed: a logon on some thread may still reach it while the process ends.
 Service& TheService() {
@@ -51,7 +55,13 @@ void ReadAhead(const std::string& path) {
     std::optional<ContactSummaries> rows;
     std::optional<FileStamp> stamp = StampOf(path);
     // A missing or empty store is made by the first logon that needs one, not by the service.
-    if (stamp && stamp->size > 0 && SUCCEEDED(ContactDatabase::Open(path, database, nullptr))) {
+    const bool opened = stamp && stamp->size > 0 && SUCCEEDED(ContactDatabase::Open(path, database, nullptr));
+    if (opened) {
+        {
+            std::lock_guard guard(TheService().lock);
+            TheService().openedAhead = true;
+            TheService().readDone.notify_all();
+        }
         // The commits seen are noted before the read, so any later one makes the full load read again.
         database->ChangedSinceLastAsked();
         rows.emplace();
@@ -79,6 +89,7 @@ void StartContactStoreService(const std::string& path) {
     if (service.running) return;
     service.running = true;
     service.readingAhead = true;
+    service.openedAhead = false;
     try {
         service.reader = StartThreadOffThisCore([path] { ReadAhead(path); });
     } catch (const std::system_error&) {
@@ -102,7 +113,11 @@ HRESULT OpenStoreConnection(const std::string& path, std::unique_ptr<ContactData
                             std::optional<ContactSummaries>& readAhead) {
     Service& service = TheService();
     std::unique_lock guard(service.lock);
-    service.readDone.wait(guard, [&] { return !service.readingAhead; });
+    // An open takes a millisecond or two; one still going on after kOpenWait is waiting out another
+    // program's lock, and the logon opens its own connection beside it rather than wait twice as long.
+    const bool opened = service.readDone.wait_for(
+        guard, kOpenWait, [&] { return !service.readingAhead || service.openedAhead; });
+    if (opened) service.readDone.wait(guard, [&] { return !service.readingAhead; });
     std::unique_ptr<ContactDatabase> kept = std::move(service.kept);
     std::optional<ContactSummaries> rows = std::move(service.readAhead);
     service.readAhead.reset();
