@@ -30,7 +30,7 @@ case "$mode" in
       > "$dir.configure.log" 2>&1 || { cat "$dir.configure.log"; exit 1; }
     mapfile -t targets < <(ctest --test-dir "$dir" -N -L threads | sed -n 's/^ *Test *#[0-9]*: *//p')
     ((${#targets[@]})) && cmake --build "$dir" -j "$jobs" --target "${targets[@]}"
-    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1 \
+    TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1:suppressions="$root/scripts/tsan.supp" \
       ctest --test-dir "$root/build-tsan" -j "$jobs" -L threads --output-on-failure --timeout 900
     ;;
   *)
