@@ -6,6 +6,13 @@
 #include <atomic>
 #include <memory>
 
+std::size_t CoresAllowed() {
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0) return 1;
+    return static_cast<std::size_t>(CPU_COUNT(&allowed));
+}
+
 std::thread StartThreadOffThisCore(std::function<void()> body) {
     cpu_set_t allowed;
     CPU_ZERO(&allowed);

@@ -7,8 +7,11 @@
 // every core its maker may use.
 #pragma once
 
+#include <cstddef>
 #include <functional>
 #include <thread>
 
 // As std::thread(body), and throws as it does when no thread can be made.
 std::thread StartThreadOffThisCore(std::function<void()> body);
+// The cores this process may run on; 1 when the system cannot say.
+std::size_t CoresAllowed();

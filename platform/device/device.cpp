@@ -123,6 +123,13 @@ void Restart(char** argv) {
     Complain(std::string("cannot start the program again: ") + std::strerror(errno));
 }
 
+// What the start made goes, the registered services last.
+void StopServices() {
+    StopWindowSharing();
+    DestroyShellChrome();
+    for (auto& hook : StopHooks()) hook();
+}
+
 void PrintUsage(const char* program, const std::string& problem) {
     Complain(problem);
     std::fputs(DeviceUsage(program).c_str(), stderr);
@@ -176,9 +183,7 @@ int RunDevice(int argc, char** argv, DeviceProgram program) {
             Complain("no display for the device window: " + SdlDisplayProblem());
             Complain("without a window the device runs a script: " + programName +
                      " --headless --script FILE");
-            StopWindowSharing();
-            DestroyShellChrome();
-            for (auto& hook : StopHooks()) hook();
+            StopServices();
             return 2;
         }
     }
@@ -207,9 +212,7 @@ int RunDevice(int argc, char** argv, DeviceProgram program) {
         scriptThread.join();
     }
     StopSdlDisplay();
-    StopWindowSharing();
-    DestroyShellChrome();
-    for (auto& hook : StopHooks()) hook();
+    StopServices();
     if (restartRequested && !device::PoweringOff()) Restart(argv);
     if (!options.scriptPath.empty()) return scriptResult != 0 ? scriptResult : result;
     return result;

@@ -1,6 +1,5 @@
 #include "platform/device/program_data.h"
 
-#include <sched.h>
 #include <sys/mman.h>
 #include <unistd.h>
 
@@ -16,7 +15,7 @@ extern "C" char _end[];
 
 namespace {
 
-constexpr int kFewestCores = 2;
+constexpr std::size_t kFewestCores = 2;
 
 #ifndef MADV_POPULATE_WRITE
 constexpr int MADV_POPULATE_WRITE = 23;  // Linux 5.14
@@ -42,9 +41,7 @@ void Prefault() {
 ProgramDataPrefault::ProgramDataPrefault() {
     // Worth a thread with a second core (measured on two cores as on fifteen); on one it would only take
     // the program's time.
-    cpu_set_t allowed;
-    CPU_ZERO(&allowed);
-    if (::sched_getaffinity(0, sizeof allowed, &allowed) != 0 || CPU_COUNT(&allowed) < kFewestCores) return;
+    if (CoresAllowed() < kFewestCores) return;
     try {
         thread_ = StartThreadOffThisCore(Prefault);
     } catch (const std::system_error&) {}
