@@ -63,7 +63,7 @@ std::string DumpDevice() {
         if (w.foreground) out += " foreground";
         out += "\n";
     }
-    std::vector<gdi::TextRun> runs = Screen()->TextRuns();
+    std::vector<gdi::TextRun> runs = ScreenTextRuns();
     std::stable_sort(runs.begin(), runs.end(), [](const gdi::TextRun& a, const gdi::TextRun& b) {
         return a.rect.top != b.rect.top ? a.rect.top < b.rect.top : a.rect.left < b.rect.left;
     });

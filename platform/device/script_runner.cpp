@@ -144,7 +144,7 @@ void Hold(const script::Hold& hold) {
 
 void Snapshot(const std::string& path) {
     WaitIdle();
-    gdi::Surface copy = *Screen();
+    gdi::Surface copy = ScreenCopy();
     if (WaitCursorShown()) DrawWaitCursor(copy);
     errno = 0;
     if (!gdi::WritePng(copy, path)) {

@@ -2,6 +2,7 @@
 
 #include <mutex>
 
+#include "platform/gdi/objects.h"
 #include "platform/window/window_state.h"
 
 namespace {
@@ -34,6 +35,18 @@ bool CreateScreen(int width, int height, int bitsPerPixel) {
 
 std::shared_ptr<gdi::Surface> Screen() {
     return EnsureScreen();
+}
+
+gdi::Surface ScreenCopy() {
+    auto screen = EnsureScreen();
+    std::lock_guard lock(gdi::GdiLock());
+    return *screen;
+}
+
+std::vector<gdi::TextRun> ScreenTextRuns() {
+    auto screen = EnsureScreen();
+    std::lock_guard lock(gdi::GdiLock());
+    return screen->TextRuns();
 }
 int ScreenWidth() {
     return EnsureScreen()->Width();

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <memory>
+#include <vector>
 
 #include "platform/base/types.h"
 #include "platform/gdi/surface.h"
@@ -11,6 +12,9 @@
 // 16-bit screen.
 bool CreateScreen(int width, int height, int bitsPerPixel);
 std::shared_ptr<gdi::Surface> Screen();
+// A copy of the screen between two drawing operations, safe from any thread while programs draw.
+gdi::Surface ScreenCopy();
+std::vector<gdi::TextRun> ScreenTextRuns();
 int ScreenWidth();
 int ScreenHeight();
 // 1, or 2 when the screen is wider or taller than 479 pixels (192 logical pixels per inch).
