@@ -226,4 +226,20 @@ TEST_F(Script, a_thread_asleep_on_the_device_clock_wakes_when_the_clock_reaches_
     }
 }
 
+// Under the thread sanitizer this shows that dumps and snapshots read the screen safely while it is drawn on.
+TEST_F(Script, dumps_and_snapshots_may_be_taken_while_a_program_draws) {
+    std::string script;
+    for (int i = 0; i < 20; ++i) {
+        script += "dump " + (root_ / ("d" + std::to_string(i) + ".txt")).string() + "\n";
+        script += "snapshot " + (root_ / ("s" + std::to_string(i) + ".png")).string() + "\n";
+    }
+    Outcome run = RunScript("painter", script + "settle\n", "painter");
+    ASSERT_EQ(run.exitCode, 0) << run.errors;
+    for (int i = 0; i < 20; ++i) {
+        const std::string dump = Read(root_ / ("d" + std::to_string(i) + ".txt"));
+        EXPECT_EQ(Lines(dump).back(), "cursor arrow") << i;
+        EXPECT_TRUE(fs::exists(root_ / ("s" + std::to_string(i) + ".png"))) << i;
+    }
+}
+
 }  // namespace

@@ -2,6 +2,8 @@
 // once it has been tapped (which gives it the focus). With the command line "ok" the window asks the top bar
 // for an "ok" button; every command it gets is shown in its title as "command ID,CODE". With "sleeper" a
 // thread sleeps 1000 ms on the device clock three times, after each turn showing "slept N" in the title.
+// With "painter" a thread has the entry field repainted a few thousand times, as fast as it can, while the
+// script goes on.
 #include <string>
 
 #include "platform/base/clock.h"
@@ -44,6 +46,7 @@ LRESULT EntryProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
 }
 
 constexpr UINT kSleptMessage = WM_APP + 1;
+constexpr UINT kRepaintMessage = WM_APP + 2;
 
 DWORD Sleeper(void* window) {
     for (int turn = 1; turn <= 3; ++turn) {
@@ -53,11 +56,22 @@ DWORD Sleeper(void* window) {
     return 0;
 }
 
+DWORD Painter(void* window) {
+    for (int turn = 0; turn < 3000; ++turn) SendMessageW(static_cast<HWND>(window), kRepaintMessage, 0, 0);
+    return 0;
+}
+
 LRESULT FrameProc(HWND window, UINT message, WPARAM wParam, LPARAM lParam) {
     if (message == kSleptMessage) {
         WCHAR title[32];
         WideFormat(title, 32, u"slept %d", static_cast<int>(wParam));
         SetWindowTextW(window, title);
+        return 0;
+    }
+    if (message == kRepaintMessage) {
+        HWND entry = GetWindow(window, GW_CHILD);
+        InvalidateRect(entry, nullptr, FALSE);
+        UpdateWindow(entry);
         return 0;
     }
     if (message == WM_COMMAND) {
@@ -88,8 +102,10 @@ int TestMain(HINSTANCE instance, HINSTANCE, LPWSTR commandLine, int show) {
     ShowWindow(main, show);
     UpdateWindow(main);
     HANDLE sleeper = nullptr;
-    if (std::u16string_view(commandLine ? commandLine : u"") == u"sleeper") {
-        sleeper = CreateThread(nullptr, 0, Sleeper, main, 0, nullptr);
+    const std::u16string_view mode(commandLine ? commandLine : u"");
+    if (mode == u"sleeper" || mode == u"painter") {
+        if (mode == u"painter") typed = u"painting";
+        sleeper = CreateThread(nullptr, 0, mode == u"sleeper" ? Sleeper : Painter, main, 0, nullptr);
         if (!sleeper) return 1;
     }
     MSG message;
