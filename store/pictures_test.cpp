@@ -3,9 +3,13 @@
 #include "store/pictures.h"
 
 #include <gtest/gtest.h>
+#include <sqlite3.h>
 
+#include <cstdlib>
 #include <fstream>
 
+#include "platform/base/device_folder.h"
+#include "platform/com/com_ref.h"
 #include "platform/gdi/gdi.h"
 #include "platform/imaging/test_images.h"
 #include "platform/window/screen.h"
@@ -54,6 +58,17 @@ TEST(FitIntoBox, keeps_the_aspect_and_fills_one_side) {
         EXPECT_EQ(fitted.Width, c.width) << c.w << "x" << c.h;
         EXPECT_EQ(fitted.Height, c.height) << c.w << "x" << c.h;
     }
+}
+
+std::vector<COLORREF> PixelsOf(HBITMAP bitmap, int width, int height) {
+    std::vector<COLORREF> pixels;
+    HDC dc = CreateCompatibleDC(nullptr);
+    HGDIOBJ before = SelectObject(dc, bitmap);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) pixels.push_back(GetPixel(dc, x, y));
+    SelectObject(dc, before);
+    DeleteDC(dc);
+    return pixels;
 }
 
 class PicturesTest : public StoreFixture {
@@ -116,6 +131,67 @@ TEST_F(PicturesTest, loader_fits_each_contact_picture_into_the_box) {
             EXPECT_EQ(info.bmHeight, c.height);
         }
     }
+}
+
+// The box's pixels as a picture made without the store: decoded, scaled and rendered over white.
+std::vector<COLORREF> MadeFromBytes(const std::vector<BYTE>& bytes, INT width, INT height) {
+    ComRef<IImagingFactory> factory;
+    ComRef<IImage> image, thumbnail;
+    EXPECT_EQ(CoCreateInstance(CLSID_ImagingFactory, nullptr, CLSCTX_INPROC_SERVER, IID_IImagingFactory,
+                               factory.OutVoid()),
+              S_OK);
+    EXPECT_EQ(factory->CreateImageFromBuffer(bytes.data(), static_cast<UINT>(bytes.size()), image.Out()),
+              S_OK);
+    EXPECT_EQ(image->GetThumbnailImage(static_cast<UINT>(width), static_cast<UINT>(height), thumbnail.Out()),
+              S_OK);
+    HBITMAP bitmap = RenderImage(thumbnail.Get(), RGB(255, 255, 255));
+    std::vector<COLORREF> pixels = PixelsOf(bitmap, width, height);
+    DeleteObject(bitmap);
+    return pixels;
+}
+
+int KeptThumbnails() {
+    sqlite3* db = nullptr;
+    int count = -1;
+    if (sqlite3_open_v2(DeviceFolderFile("contacts.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
+        SQLITE_OK) {
+        sqlite3_exec(
+            db, "SELECT count(*) FROM picture_renditions",
+            [](void* out, int, char** values, char**) {
+                *static_cast<int*>(out) = std::atoi(values[0]);
+                return 0;
+            },
+            &count, nullptr);
+    }
+    sqlite3_close(db);
+    return count;
+}
+
+TEST_F(PicturesTest, a_picture_is_the_same_to_the_pixel_from_its_kept_thumbnail_and_after_it_changes) {
+    CoInitializeEx(nullptr, COINIT_MULTITHREADED);
+    const std::vector<BYTE> photo = Jpeg(640, 480), portrait = Png(480, 640), other = Jpeg(400, 300);
+    const CEOID oid = StoreWithPicture(u"Photo", photo);
+    StoreWithPicture(u"Portrait", portrait);
+    const std::vector<COLORREF> expected[] = {MadeFromBytes(photo, 34, 26), MadeFromBytes(portrait, 26, 34)};
+
+    for (const char* start : {"decoding", "from the kept thumbnails"}) {
+        SCOPED_TRACE(start);
+        ReleaseAllPictures();
+        LoaderThread();
+        EXPECT_EQ(KeptThumbnails(), 2);
+        EXPECT_EQ(PixelsOf(ContactTable[0].Picture, 34, 26), expected[0]);
+        EXPECT_EQ(PixelsOf(ContactTable[1].Picture, 26, 34), expected[1]);
+    }
+
+    std::unique_ptr<ContactDatabase> database;
+    ASSERT_EQ(ContactDatabase::Open(DeviceFolderFile("contacts.db"), database, nullptr), S_OK);
+    ASSERT_EQ(database->WritePicture(oid, other), S_OK);
+    database.reset();
+    ReleaseAllPictures();
+    LoaderThread();
+    EXPECT_EQ(PixelsOf(ContactTable[0].Picture, 34, 26), MadeFromBytes(other, 34, 26));
+    EXPECT_EQ(PixelsOf(ContactTable[1].Picture, 26, 34), expected[1]);
+    CoUninitialize();
 }
 
 TEST_F(PicturesTest, renders_over_white_at_the_screen_depth_but_never_below_16) {

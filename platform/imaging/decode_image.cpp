@@ -1,7 +1,14 @@
 // Telling a picture's format from its first bytes and handing it to that format's decoder.
 #include "platform/imaging/decode_image.h"
 
+#include <gif_lib.h>
+#include <png.h>
+
+#include <cstdio>  // jpeglib.h needs FILE
 #include <new>
+#include <string>
+
+#include <jpeglib.h>
 
 #include "platform/imaging/bmp_decoder.h"
 #include "platform/imaging/gif_decoder.h"
@@ -9,6 +16,26 @@
 #include "platform/imaging/png_decoder.h"
 
 namespace imaging {
+
+namespace {
+
+constexpr int kThumbnailVersion = 1;
+#ifdef LIBJPEG_TURBO_VERSION_NUMBER
+constexpr long kJpegVersion = LIBJPEG_TURBO_VERSION_NUMBER;
+#else
+constexpr long kJpegVersion = JPEG_LIB_VERSION;
+#endif
+
+}  // namespace
+
+const char* ThumbnailMaker() {
+    // libpng's version is the one linked in; the others say theirs only as they are built against.
+    static const std::string maker =
+        "thumbnails " + std::to_string(kThumbnailVersion) + " jpeg " + std::to_string(kJpegVersion) +
+        " png " + std::to_string(png_access_version_number()) + " gif " +
+        std::to_string(GIFLIB_MAJOR * 10000 + GIFLIB_MINOR * 100 + GIFLIB_RELEASE);
+    return maker.c_str();
+}
 
 bool WithinImageLimits(std::int64_t width, std::int64_t height) {
     return width > 0 && height > 0 && width <= kMaxImageSide && height <= kMaxImageSide &&

@@ -64,6 +64,11 @@ HRESULT ReadImageHeader(std::span<const std::uint8_t> bytes, ImageHeader& header
 // Decodes the whole picture (the first frame of an animation).
 HRESULT DecodeImage(std::span<const std::uint8_t> bytes, const DecodeRequest& request, DecodedImage& image);
 
+// Names what makes a thumbnail's pixels: the decoders and resampling of this service (their own version,
+// raised with any change that alters a pixel) and the versions of the libraries behind them. Pixels kept
+// under one name are exactly what the same name makes again from the same picture.
+const char* ThumbnailMaker();
+
 // True when a picture of this size is within the limits.
 bool WithinImageLimits(std::int64_t width, std::int64_t height);
 

@@ -54,8 +54,10 @@ UINT ColourSpaceOf(const ImageHeader& header) {
 
 class Image final : public ComObject<IImage> {
 public:
-    Image(std::vector<std::uint8_t> bytes, const ImageHeader& header)
-        : bytes_(std::move(bytes)), header_(header) {}
+    Image(std::vector<std::uint8_t> bytes, const ImageHeader& header, IPictureRenditions* renditions)
+        : bytes_(std::move(bytes)), header_(header), renditions_(renditions) {
+        if (renditions_ != nullptr) renditions_->AddRef();
+    }
     explicit Image(DecodedImage pixels) : decoded_(std::make_shared<const DecodedImage>(std::move(pixels))) {
         header_.width = decoded_->width;
         header_.height = decoded_->height;
@@ -127,17 +129,27 @@ public:
         *thumbnail = nullptr;
         if (width == 0 || height == 0) return E_INVALIDARG;
         if (!WithinImageLimits(width, height)) return E_OUTOFMEMORY;
+        DecodedImage scaled;
+        if (renditions_ != nullptr &&
+            SUCCEEDED(AllocateImage(scaled, static_cast<int>(width), static_cast<int>(height))) &&
+            renditions_->FindRendition(ThumbnailMaker(), width, height, scaled.pixels.data()) == S_OK) {
+            return CreateImageFromPixels(std::move(scaled), thumbnail);
+        }
         std::shared_ptr<const DecodedImage> pixels;
         HRESULT result = Pixels(DecodeRequest{static_cast<int>(width), static_cast<int>(height)}, pixels);
         if (FAILED(result)) return result;
-        DecodedImage scaled;
         result = Resample(*pixels, static_cast<int>(width), static_cast<int>(height), scaled);
         if (FAILED(result)) return result;
+        if (renditions_ != nullptr)
+            static_cast<void>(
+                renditions_->KeepRendition(ThumbnailMaker(), width, height, scaled.pixels.data()));
         return CreateImageFromPixels(std::move(scaled), thumbnail);
     }
 
 private:
-    ~Image() = default;
+    ~Image() {
+        if (renditions_ != nullptr) renditions_->Release();
+    }
 
     double XDpi() const { return header_.xDpi > 0 ? header_.xDpi : kDefaultDpi; }
     double YDpi() const { return header_.yDpi > 0 ? header_.yDpi : kDefaultDpi; }
@@ -174,20 +186,22 @@ private:
 
     const std::vector<std::uint8_t> bytes_;
     ImageHeader header_;
+    IPictureRenditions* const renditions_ = nullptr;  // held
     std::mutex lock_;
     std::shared_ptr<const DecodedImage> decoded_;
 };
 
 }  // namespace
 
-HRESULT CreateImageFromBytes(std::vector<std::uint8_t> bytes, IImage** image) {
+HRESULT CreateImageFromBytes(std::vector<std::uint8_t> bytes, IImage** image,
+                             IPictureRenditions* renditions) {
     if (image == nullptr) return E_POINTER;
     *image = nullptr;
     ImageHeader header;
     const HRESULT result = ReadImageHeader(bytes, header);
     if (FAILED(result)) return result;
     try {
-        *image = new Image(std::move(bytes), header);
+        *image = new Image(std::move(bytes), header, renditions);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

@@ -7,11 +7,15 @@
 
 #include "platform/imaging/decode_image.h"
 #include "platform/imaging/imaging.h"
+#include "platform/imaging/picture_renditions.h"
 
 namespace imaging {
 
-// Checks the header of `bytes` and, when it is sound, gives `*image` a new image over them.
-HRESULT CreateImageFromBytes(std::vector<std::uint8_t> bytes, IImage** image);
+// Checks the header of `bytes` and, when it is sound, gives `*image` a new image over them. With
+// `renditions` (the stream the bytes are, whole), its thumbnails are looked for there first and offered
+// to it once made.
+HRESULT CreateImageFromBytes(std::vector<std::uint8_t> bytes, IImage** image,
+                             IPictureRenditions* renditions = nullptr);
 // A new image holding `pixels` as they are.
 HRESULT CreateImageFromPixels(DecodedImage pixels, IImage** image);
 

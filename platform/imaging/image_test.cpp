@@ -3,9 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
+#include <tuple>
 
 #include "platform/base/scratch_device.h"
 #include "platform/gdi/gdi.h"
+#include "platform/imaging/decode_image.h"
+#include "platform/imaging/picture_renditions.h"
 #include "platform/imaging/test_images.h"
 
 namespace imaging {
@@ -252,6 +256,114 @@ TEST_F(ImagingTest, images_come_from_streams_and_device_files) {
     EXPECT_TRUE(FAILED(factory_->CreateImageFromFile(u"\\missing.bmp", missing.Out())));
     EXPECT_TRUE(FAILED(factory_->CreateImageFromFile(u"\\..\\registry.reg", missing.Out())));
     EXPECT_EQ(missing.get(), nullptr);
+}
+
+// A stored picture's stream as the store hands it out: it keeps the thumbnails offered to it.
+class KeepingStream final : public ComObject<IStream>, public IPictureRenditions {
+public:
+    explicit KeepingStream(const std::vector<std::uint8_t>& bytes)
+        : inner_(CreateMemoryStream(bytes.data(), bytes.size())) {}
+
+    ULONG AddRef() override { return ComObject::AddRef(); }
+    ULONG Release() override { return ComObject::Release(); }
+    HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (iid != IID_IPictureRenditions)
+            return AnswerInterface(iid, object, {IID_ISequentialStream, IID_IStream});
+        *object = static_cast<IPictureRenditions*>(this);
+        AddRef();
+        return S_OK;
+    }
+    HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
+        return inner_->Read(buffer, count, read);
+    }
+    HRESULT Write(const void* buffer, ULONG count, ULONG* written) override {
+        return inner_->Write(buffer, count, written);
+    }
+    HRESULT Seek(LARGE_INTEGER move, DWORD origin, ULARGE_INTEGER* position) override {
+        return inner_->Seek(move, origin, position);
+    }
+    HRESULT SetSize(ULARGE_INTEGER size) override { return inner_->SetSize(size); }
+    HRESULT Commit(DWORD flags) override { return inner_->Commit(flags); }
+    HRESULT Revert() override { return inner_->Revert(); }
+    HRESULT Stat(STATSTG* stat, DWORD flags) override { return inner_->Stat(stat, flags); }
+
+    HRESULT FindRendition(const char* maker, UINT width, UINT height, std::uint32_t* pixels) override {
+        ++finds;
+        const auto found = kept.find({maker, width, height});
+        if (found == kept.end()) return S_FALSE;
+        std::copy(found->second.begin(), found->second.end(), pixels);
+        return S_OK;
+    }
+    HRESULT KeepRendition(const char* maker, UINT width, UINT height, const std::uint32_t* pixels) override {
+        kept[{maker, width, height}].assign(pixels, pixels + std::size_t{width} * height);
+        return S_OK;
+    }
+
+    std::map<std::tuple<std::string, UINT, UINT>, std::vector<std::uint32_t>> kept;
+    int finds = 0;
+
+private:
+    ~KeepingStream() { inner_->Release(); }
+    IStream* inner_;
+};
+
+// Every pixel of a 32-bit image, drawn as it is.
+std::vector<std::uint32_t> PixelsOf(IImage* image) {
+    ImageInfo info{};
+    EXPECT_EQ(image->GetImageInfo(&info), S_OK);
+    HDC dc = CreateCompatibleDC(nullptr);
+    BITMAPINFO bitmapInfo{};
+    bitmapInfo.bmiHeader.biSize = sizeof(BITMAPINFOHEADER);
+    bitmapInfo.bmiHeader.biWidth = static_cast<LONG>(info.Width);
+    bitmapInfo.bmiHeader.biHeight = -static_cast<LONG>(info.Height);
+    bitmapInfo.bmiHeader.biPlanes = 1;
+    bitmapInfo.bmiHeader.biBitCount = 32;
+    void* bits = nullptr;
+    HBITMAP bitmap = CreateDIBSection(dc, &bitmapInfo, DIB_RGB_COLORS, &bits, nullptr, 0);
+    HGDIOBJ before = SelectObject(dc, bitmap);
+    const RECT whole{0, 0, static_cast<LONG>(info.Width), static_cast<LONG>(info.Height)};
+    EXPECT_EQ(image->Draw(dc, &whole, nullptr), S_OK);
+    const auto* first = static_cast<const std::uint32_t*>(bits);
+    std::vector<std::uint32_t> pixels(first, first + std::size_t{info.Width} * info.Height);
+    SelectObject(dc, before);
+    DeleteObject(bitmap);
+    DeleteDC(dc);
+    return pixels;
+}
+
+TEST_F(ImagingTest, a_thumbnail_kept_by_the_stream_is_the_one_made_and_is_used_instead_of_decoding) {
+    const auto photo = testing::EncodeJpeg(64, 48, 3, testing::PhotoSamples(64, 48, 5), 85);
+    auto* stream = new KeepingStream(photo);
+    Held<IImage> image, made, again;
+    ASSERT_EQ(factory_->CreateImageFromStream(stream, image.Out()), S_OK);
+    ASSERT_EQ(image->GetThumbnailImage(34, 26, made.Out()), S_OK);
+    ASSERT_EQ(stream->kept.size(), 1u);
+    const auto& [key, pixels] = *stream->kept.begin();
+    EXPECT_EQ(std::get<0>(key), ThumbnailMaker());
+    EXPECT_EQ(std::get<1>(key), 34u);
+    EXPECT_EQ(std::get<2>(key), 26u);
+    EXPECT_EQ(pixels.size(), 34u * 26u);
+
+    // What the stream gives back is what is drawn, whatever the picture holds.
+    Held<IImage> plain, fromBytes;
+    ASSERT_EQ(FromBytes(photo, plain), S_OK);
+    ASSERT_EQ(plain->GetThumbnailImage(34, 26, fromBytes.Out()), S_OK);
+    EXPECT_EQ(PixelsOf(made.get()), PixelsOf(fromBytes.get()));
+    stream->kept.begin()->second.assign(34 * 26, 0xFF102030);
+    ASSERT_EQ(image->GetThumbnailImage(34, 26, again.Out()), S_OK);
+    for (std::uint32_t pixel : PixelsOf(again.get())) ASSERT_EQ(pixel & 0xFFFFFF, 0x102030u);
+    EXPECT_EQ(stream->kept.size(), 1u);
+
+    // A stream read from elsewhere than its start is not the whole picture: nothing is asked of it.
+    Held<IImage> part, partThumbnail;
+    LARGE_INTEGER two{};
+    two.QuadPart = 2;
+    ASSERT_EQ(stream->Seek(two, STREAM_SEEK_SET, nullptr), S_OK);
+    const int findsBefore = stream->finds;
+    if (SUCCEEDED(factory_->CreateImageFromStream(stream, part.Out())))
+        static_cast<void>(part->GetThumbnailImage(34, 26, partThumbnail.Out()));
+    EXPECT_EQ(stream->finds, findsBefore);
+    stream->Release();
 }
 
 TEST_F(ImagingTest, a_corrupt_picture_fails_when_drawn_and_leaks_nothing) {

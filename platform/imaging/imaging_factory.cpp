@@ -3,6 +3,7 @@
 #include <cstring>
 #include <new>
 
+#include "platform/com/com_ref.h"
 #include "platform/imaging/encoded_bytes.h"
 #include "platform/imaging/image_object.h"
 #include "platform/imaging/imaging.h"
@@ -20,10 +21,17 @@ public:
         if (image == nullptr) return E_POINTER;
         *image = nullptr;
         if (stream == nullptr) return E_POINTER;
+        // Only a stream read from its start is the whole picture its kept thumbnails were made of.
+        ComRef<IPictureRenditions> renditions;
+        ULARGE_INTEGER at{};
+        if (FAILED(stream->QueryInterface(IID_IPictureRenditions, renditions.OutVoid())) ||
+            FAILED(stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_CUR, &at)) || at.QuadPart != 0) {
+            renditions.Reset();
+        }
         std::vector<std::uint8_t> bytes;
         const HRESULT result = ReadStreamBytes(stream, bytes);
         if (FAILED(result)) return result;
-        return CreateImageFromBytes(std::move(bytes), image);
+        return CreateImageFromBytes(std::move(bytes), image, renditions.Get());
     }
 
     HRESULT CreateImageFromFile(LPCWSTR fileName, IImage** image) override {

@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <string_view>
 
@@ -190,12 +191,26 @@ struct ContactDatabase::Statements {
     bool writesPrepared = false;
 };
 
-ContactDatabase::ContactDatabase(sqlite3* db) : db_(db), statements_(std::make_unique<Statements>()) {}
+namespace {
+
+std::uint64_t NewConnectionNumber() {
+    static std::atomic<std::uint64_t> last{0};
+    return last.fetch_add(1, std::memory_order_relaxed) + 1;
+}
+
+}  // namespace
+
+ContactDatabase::ContactDatabase(sqlite3* db)
+    : db_(db),
+      statements_(std::make_unique<Statements>()),
+      connection_(NewConnectionNumber()),
+      renditions_(std::make_unique<PictureRenditions>(db)) {}
 
 ContactDatabase::~ContactDatabase() {
     logCopier_.reset();  // so that this connection is the last, and its close copies the rest of the log
     EndReadSnapshot();
     statements_.reset();  // statements go before the connection
+    renditions_.reset();
     sqlite3_close(db_);
 }
 
@@ -483,7 +498,8 @@ bool ContactDatabase::ChangedSinceLastAsked() {
         StatementUse use(statements_->dataVersion);
         if (use.Step() == SQLITE_ROW) version = use.Int(0);
     }
-    const sqlite3_int64 own = sqlite3_total_changes64(db_);
+    const sqlite3_int64 own =
+        sqlite3_total_changes64(db_) - renditionChanges_;  // thumbnails change no contact
     const bool first = seenDataVersion_ < 0;
     const bool changed = version != seenDataVersion_ || own != seenOwnChanges_;
     seenDataVersion_ = version;
@@ -611,9 +627,10 @@ HRESULT ContactDatabase::DeleteContact(CEOID oid) {
     return transaction.Commit() ? S_OK : Failure();
 }
 
-HRESULT ContactDatabase::ReadPicture(CEOID oid, std::vector<BYTE>& bytes) {
+HRESULT ContactDatabase::ReadPicture(CEOID oid, std::vector<BYTE>& bytes, StoreGeneration* readIn) {
     bytes.clear();
     BeginRead();
+    if (readIn != nullptr) *readIn = Generation();
     StatementUse use(statements_->picture);
     use.BindInt(1, oid);
     const int status = use.Step();
@@ -623,6 +640,49 @@ HRESULT ContactDatabase::ReadPicture(CEOID oid, std::vector<BYTE>& bytes) {
     const int size = sqlite3_column_bytes(use.get(), 0);
     if (data != nullptr && size > 0) bytes.assign(data, data + size);
     return S_OK;
+}
+
+StoreGeneration ContactDatabase::Generation() {
+    StoreGeneration generation;
+    generation.connection = connection_;
+    {
+        StatementUse use(statements_->dataVersion);
+        if (use.Step() == SQLITE_ROW) generation.others = use.Int(0);
+    }
+    generation.own = sqlite3_total_changes64(db_) - renditionChanges_;
+    return generation;
+}
+
+bool ContactDatabase::FindRendition(CEOID oid, const char* maker, UINT width, UINT height,
+                                    StoreGeneration readIn, std::uint32_t* pixels) {
+    if (!readIn.Known()) return false;
+    BeginRead();
+    // The generation after the row was read: a change since the picture was read shows either way.
+    return renditions_->Find(oid, maker, width, height, pixels) && Generation() == readIn;
+}
+
+void ContactDatabase::KeepRendition(CEOID oid, const char* maker, UINT width, UINT height,
+                                    const std::uint32_t* pixels, StoreGeneration readIn) {
+    if (readOnly_ || schemaVersion_ < kContactStoreSchemaVersion) return;
+    renditions_->Keep(oid, maker, width, height, pixels, readIn);
+    if (renditions_->PendingBytes() >= PictureRenditions::kPendingBytes) StoreRenditions();
+}
+
+void ContactDatabase::StoreRenditions() {
+    if (renditions_->PendingBytes() == 0) return;
+    // Megabytes of thumbnails: the log is copied into the store beside the writes, not in their way.
+    PreferLongWrites();
+    EndReadSnapshot();
+    sqlite3_busy_timeout(db_, 0);
+    const sqlite3_int64 before = sqlite3_total_changes64(db_);
+    {
+        Transaction transaction(db_);
+        if (transaction.Begun() && renditions_->WritePending(Generation()))
+            static_cast<void>(transaction.Commit());
+    }
+    renditionChanges_ += sqlite3_total_changes64(db_) - before;
+    sqlite3_busy_timeout(db_, kBusyTimeoutMilliseconds);
+    renditions_->DropPending();
 }
 
 HRESULT ContactDatabase::WritePicture(CEOID oid, const std::vector<BYTE>& bytes) {

@@ -21,6 +21,7 @@
 #include "platform/store/contact_editor.h"
 #include "platform/store/contact_properties.h"
 #include "platform/store/contact_summaries.h"
+#include "platform/store/picture_renditions.h"
 #include "platform/store/pocket_outlook.h"
 #include "platform/store/store_file.h"
 
@@ -87,9 +88,23 @@ public:
     // Replaces the texts and dates, and the picture too when `picture` is given, in one transaction.
     HRESULT UpdateContact(CEOID oid, const ContactFields& fields, const std::vector<BYTE>* picture);
     HRESULT DeleteContact(CEOID oid);
-    // An empty picture means none.
-    HRESULT ReadPicture(CEOID oid, std::vector<BYTE>& bytes);
+    // An empty picture means none. With `readIn`, also where the store stood as the picture was read (taken
+    // just before, so that a change meanwhile counts as after it).
+    HRESULT ReadPicture(CEOID oid, std::vector<BYTE>& bytes, StoreGeneration* readIn = nullptr);
     HRESULT WritePicture(CEOID oid, const std::vector<BYTE>& bytes);
+    // Where the store stands now (in the read snapshot, when one is kept).
+    StoreGeneration Generation();
+
+    // Thumbnails kept beside the pictures (picture_renditions.h) for a picture read in `readIn`: found
+    // only while nothing has changed since; kept ones are written when enough wait, and by
+    // StoreRenditions. Nothing is kept through a connection that cannot write.
+    bool FindRendition(CEOID oid, const char* maker, UINT width, UINT height, StoreGeneration readIn,
+                       std::uint32_t* pixels);
+    void KeepRendition(CEOID oid, const char* maker, UINT width, UINT height, const std::uint32_t* pixels,
+                       StoreGeneration readIn);
+    // Writes the kept thumbnails whose pictures are unchanged, in one transaction that never waits for
+    // another program; the others are dropped.
+    void StoreRenditions();
     // What the last failed call met, for the user: "the disk is full", "the file-size limit is reached",
     // "the store is read-only", "locked by another program", "damaged: ...". Failed writes answer
     // STORE_E_DISKFULL, E_ACCESSDENIED, STORE_E_LOCKED or STORE_E_BADFILE (store_file.h) accordingly, so
@@ -131,5 +146,9 @@ private:
     // What ChangedSinceLastAsked saw: SQLite's count of others' commits and of this connection's changes.
     sqlite3_int64 seenDataVersion_ = -1;
     sqlite3_int64 seenOwnChanges_ = -1;
+    const std::uint64_t connection_;  // for StoreGeneration
+    std::unique_ptr<PictureRenditions> renditions_;
+    // This connection's changes to the thumbnails, which Generation() does not count.
+    sqlite3_int64 renditionChanges_ = 0;
     std::unique_ptr<LogCopier> logCopier_;  // closed before db_
 };

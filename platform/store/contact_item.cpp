@@ -216,16 +216,32 @@ HRESULT ContactItem::OpenProperty(CEPROPID id, DWORD access, IStream** stream) {
     if (id != PIMPR_PICTURE) return E_INVALIDARG;
     if (access != GENERIC_READ && access != (GENERIC_READ | GENERIC_WRITE)) return E_INVALIDARG;
     std::vector<BYTE> bytes;
+    StoreGeneration readIn;
     {
         std::lock_guard guard(session_->lock);
         if (const HRESULT usable = UsableLocked(); FAILED(usable)) return usable;
-        if (const HRESULT read = PictureLocked(bytes); FAILED(read)) return read;
+        if (const HRESULT read = PictureLocked(bytes, &readIn); FAILED(read)) return read;
     }
-    *stream = CreatePictureStream(this, std::move(bytes), (access & GENERIC_WRITE) != 0);
+    // Only a stream that cannot change its bytes keeps thumbnails of the stored picture.
+    const bool writable = (access & GENERIC_WRITE) != 0;
+    *stream = CreatePictureStream(this, std::move(bytes), writable,
+                                  writable ? std::nullopt : std::optional<StoreGeneration>(readIn));
     return S_OK;
 }
 
-HRESULT ContactItem::PictureLocked(std::vector<BYTE>& bytes) {
+bool ContactItem::FindRenditionLocked(const char* maker, UINT width, UINT height, StoreGeneration readIn,
+                                      std::uint32_t* pixels) {
+    return SUCCEEDED(UsableLocked()) && oid_ != 0 &&
+           session_->database->FindRendition(oid_, maker, width, height, readIn, pixels);
+}
+
+void ContactItem::KeepRenditionLocked(const char* maker, UINT width, UINT height, const std::uint32_t* pixels,
+                                      StoreGeneration readIn) {
+    if (SUCCEEDED(UsableLocked()) && oid_ != 0)
+        session_->database->KeepRendition(oid_, maker, width, height, pixels, readIn);
+}
+
+HRESULT ContactItem::PictureLocked(std::vector<BYTE>& bytes, StoreGeneration* readIn) {
     if (const HRESULT usable = UsableLocked(); FAILED(usable)) return usable;
     if (pendingPicture_) {
         bytes = *pendingPicture_;
@@ -235,7 +251,7 @@ HRESULT ContactItem::PictureLocked(std::vector<BYTE>& bytes) {
         bytes.clear();
         return S_OK;
     }
-    return session_->database->ReadPicture(oid_, bytes);
+    return session_->database->ReadPicture(oid_, bytes, readIn);
 }
 
 HRESULT ContactItem::CommitPictureLocked(const std::vector<BYTE>& bytes) {

@@ -67,9 +67,15 @@ public:
     HRESULT RemoveCategory(LPCWSTR category) override;
 
     // For the picture stream, with the session's lock held: the picture as the item has it, and storing
-    // a committed one (kept until Save for an unsaved item).
-    HRESULT PictureLocked(std::vector<BYTE>& bytes);
+    // a committed one (kept until Save for an unsaved item). `readIn` is set only when the bytes are the
+    // stored picture, read from the store in that generation.
+    HRESULT PictureLocked(std::vector<BYTE>& bytes, StoreGeneration* readIn = nullptr);
     HRESULT CommitPictureLocked(const std::vector<BYTE>& bytes);
+    // The thumbnails kept beside the stored picture read in `readIn` (ContactDatabase's).
+    bool FindRenditionLocked(const char* maker, UINT width, UINT height, StoreGeneration readIn,
+                             std::uint32_t* pixels);
+    void KeepRenditionLocked(const char* maker, UINT width, UINT height, const std::uint32_t* pixels,
+                             StoreGeneration readIn);
     StoreSession& Session() { return *session_; }
 
 private:

@@ -129,6 +129,7 @@ public:
 
     HRESULT Logoff() override {
         std::lock_guard guard(session_->lock);
+        if (session_->database != nullptr) session_->database->StoreRenditions();
         // Objects still held answer STORE_E_NOTLOGGEDON from now on.
         CloseStoreConnection(DeviceFolderFile("contacts.db"), std::move(session_->database),
                              std::move(session_->readAhead));

@@ -5,19 +5,45 @@
 #include <mutex>
 
 #include "platform/com/stream_bytes.h"
+#include "platform/imaging/picture_renditions.h"
 #include "platform/store/contact_item.h"
 
 namespace {
 
-class PictureStream final : public ComObject<IStream> {
+class PictureStream final : public ComObject<IStream>, public IPictureRenditions {
 public:
-    PictureStream(ContactItem* item, std::vector<BYTE> bytes, bool writable)
-        : item_(item), committed_(bytes), bytes_(std::move(bytes), kMaxPictureBytes), writable_(writable) {
+    PictureStream(ContactItem* item, std::vector<BYTE> bytes, bool writable,
+                  std::optional<StoreGeneration> readIn)
+        : item_(item),
+          committed_(writable ? bytes : std::vector<BYTE>{}),  // a stream for reading never changes
+          bytes_(std::move(bytes), kMaxPictureBytes),
+          writable_(writable),
+          readIn_(writable || !readIn || !readIn->Known() ? std::nullopt : readIn) {
         item_->AddRef();
     }
 
+    ULONG AddRef() override { return ComObject::AddRef(); }
+    ULONG Release() override { return ComObject::Release(); }
     HRESULT QueryInterface(REFIID iid, void** object) override {
+        if (object != nullptr && iid == IID_IPictureRenditions && readIn_) {
+            *object = static_cast<IPictureRenditions*>(this);
+            AddRef();
+            return S_OK;
+        }
         return AnswerInterface(iid, object, {IID_ISequentialStream, IID_IStream});
+    }
+
+    HRESULT FindRendition(const char* maker, UINT width, UINT height, std::uint32_t* pixels) override {
+        if (maker == nullptr || pixels == nullptr) return E_POINTER;
+        std::lock_guard session(item_->Session().lock);
+        return item_->FindRenditionLocked(maker, width, height, *readIn_, pixels) ? S_OK : S_FALSE;
+    }
+
+    HRESULT KeepRendition(const char* maker, UINT width, UINT height, const std::uint32_t* pixels) override {
+        if (maker == nullptr || pixels == nullptr) return E_POINTER;
+        std::lock_guard session(item_->Session().lock);
+        item_->KeepRenditionLocked(maker, width, height, pixels, *readIn_);
+        return S_OK;
     }
 
     HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
@@ -44,9 +70,9 @@ public:
     }
 
     HRESULT Commit(DWORD) override {
+        if (!writable_) return S_OK;
         std::lock_guard guard(lock_);
         if (bytes_.Bytes() == committed_) return S_OK;
-        if (!writable_) return STG_E_ACCESSDENIED;
         std::lock_guard session(item_->Session().lock);
         const HRESULT stored = item_->CommitPictureLocked(bytes_.Bytes());
         if (SUCCEEDED(stored)) committed_ = bytes_.Bytes();
@@ -54,6 +80,7 @@ public:
     }
 
     HRESULT Revert() override {
+        if (!writable_) return S_OK;
         std::lock_guard guard(lock_);
         bytes_.Replace(committed_);
         return S_OK;
@@ -83,10 +110,12 @@ private:
     std::vector<BYTE> committed_;
     StreamBytes bytes_;
     const bool writable_;
+    const std::optional<StoreGeneration> readIn_;  // only for a stream that answers IPictureRenditions
 };
 
 }  // namespace
 
-IStream* CreatePictureStream(ContactItem* item, std::vector<BYTE> bytes, bool writable) {
-    return new PictureStream(item, std::move(bytes), writable);
+IStream* CreatePictureStream(ContactItem* item, std::vector<BYTE> bytes, bool writable,
+                             std::optional<StoreGeneration> readIn) {
+    return new PictureStream(item, std::move(bytes), writable, readIn);
 }

@@ -3,15 +3,22 @@
 // It works on its own copy of the picture's bytes; Commit gives the copy to the item (which writes it to
 // the store in one transaction), Revert returns to the last committed bytes. A stream opened for reading
 // refuses Write, SetSize and Commit of changes. Pictures are limited to kMaxPictureBytes.
+//
+// A stream opened for reading over the stored picture also answers IPictureRenditions: the imaging
+// service finds and keeps its thumbnails in the store (picture_renditions.h).
 #pragma once
 
+#include <optional>
 #include <vector>
 
 #include "platform/com/com.h"
+#include "platform/store/picture_renditions.h"
 
 class ContactItem;
 
 inline constexpr std::size_t kMaxPictureBytes = 32u * 1024u * 1024u;
 
 // Holds a reference to the item for as long as the stream lives; the caller receives one reference.
-IStream* CreatePictureStream(ContactItem* item, std::vector<BYTE> bytes, bool writable);
+// `readIn`: the bytes are the stored picture, read in that generation, and the stream is not writable.
+IStream* CreatePictureStream(ContactItem* item, std::vector<BYTE> bytes, bool writable,
+                             std::optional<StoreGeneration> readIn = std::nullopt);

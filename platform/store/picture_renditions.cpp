@@ -1,0 +1,163 @@
+// The thumbnails kept beside the stored pictures.
+#include "platform/store/picture_renditions.h"
+
+#include <cstring>
+#include <iterator>
+#include <new>
+#include <string_view>
+
+namespace {
+
+constexpr std::string_view kAutoIndex = "sqlite_autoindex_picture_renditions_1";
+
+struct SchemaObject {
+    const char* type;
+    const char* name;
+    const char* sql;  // as SQLite keeps it in sqlite_schema
+};
+
+// A contact's rows go with every change to its picture, made in any way.
+constexpr SchemaObject kObjects[] = {
+    {"table", "picture_renditions",
+     "CREATE TABLE picture_renditions(oid INTEGER NOT NULL, width INTEGER NOT NULL, "
+     "height INTEGER NOT NULL, maker TEXT NOT NULL, pixels BLOB NOT NULL, UNIQUE(oid, width, height, "
+     "maker))"},
+    {"trigger", "picture_renditions_after_insert",
+     "CREATE TRIGGER picture_renditions_after_insert AFTER INSERT ON pictures BEGIN "
+     "DELETE FROM picture_renditions WHERE oid = NEW.oid; END"},
+    {"trigger", "picture_renditions_after_update",
+     "CREATE TRIGGER picture_renditions_after_update AFTER UPDATE ON pictures BEGIN "
+     "DELETE FROM picture_renditions WHERE oid = OLD.oid OR oid = NEW.oid; END"},
+    {"trigger", "picture_renditions_after_delete",
+     "CREATE TRIGGER picture_renditions_after_delete AFTER DELETE ON pictures BEGIN "
+     "DELETE FROM picture_renditions WHERE oid = OLD.oid; END"},
+};
+
+std::string_view TextOf(const StatementUse& use, int column) {
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(use.get(), column));
+    return text != nullptr
+               ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(use.get(), column)))
+               : std::string_view();
+}
+
+}  // namespace
+
+bool PictureRenditions::Trusted() {
+    if (schemaVersion_.get() == nullptr && !schemaVersion_.Prepare(db_, "PRAGMA schema_version"))
+        return false;
+    sqlite3_int64 version = -1;
+    {
+        StatementUse use(schemaVersion_);
+        if (use.Step() == SQLITE_ROW) version = use.Int(0);
+    }
+    if (version < 0) return false;
+    if (version == checkedAt_) return trusted_;
+    trusted_ = false;
+    checkedAt_ = version;
+
+    // Everything that names the table: ours, and nothing else that could add or keep rows.
+    Statement objects;
+    if (!objects.Prepare(db_,
+                         "SELECT type, name, sql FROM sqlite_schema WHERE tbl_name = 'picture_renditions' "
+                         "OR name GLOB 'picture_renditions*' OR sql LIKE '%picture_renditions%'")) {
+        return false;
+    }
+    StatementUse use(objects);
+    std::size_t ours = 0;
+    int status;
+    while ((status = use.Step()) == SQLITE_ROW) {
+        const std::string_view type = TextOf(use, 0), name = TextOf(use, 1), sql = TextOf(use, 2);
+        if (type == "index" && name == kAutoIndex && use.Type(2) == SQLITE_NULL) continue;
+        bool known = false;
+        for (const SchemaObject& object : kObjects)
+            known = known || (type == object.type && name == object.name && sql == object.sql);
+        if (!known) return false;
+        ++ours;
+    }
+    trusted_ = status == SQLITE_DONE && ours == std::size(kObjects);
+    return trusted_;
+}
+
+bool PictureRenditions::CreateSchema() {
+    // Only our own names are dropped: anything else naming the table keeps it untrusted, and unused.
+    const bool made = ExecuteSql(db_, "DROP TRIGGER IF EXISTS picture_renditions_after_insert") &&
+                      ExecuteSql(db_, "DROP TRIGGER IF EXISTS picture_renditions_after_update") &&
+                      ExecuteSql(db_, "DROP TRIGGER IF EXISTS picture_renditions_after_delete") &&
+                      ExecuteSql(db_, "DROP TABLE IF EXISTS picture_renditions");
+    if (!made) return false;
+    for (const SchemaObject& object : kObjects) {
+        if (!ExecuteSql(db_, object.sql)) return false;
+    }
+    return Trusted();
+}
+
+bool PictureRenditions::Find(CEOID oid, const char* maker, UINT width, UINT height, std::uint32_t* pixels) {
+    const std::int64_t count = std::int64_t{width} * height;
+    if (count <= 0 || count > kLargestPixels || !Trusted()) return false;
+    if (find_.get() == nullptr &&
+        !find_.Prepare(db_,
+                       "SELECT pixels FROM picture_renditions "
+                       "WHERE oid = ? AND width = ? AND height = ? AND maker = ?")) {
+        return false;
+    }
+    StatementUse use(find_);
+    use.BindInt(1, oid);
+    use.BindInt(2, width);
+    use.BindInt(3, height);
+    sqlite3_bind_text(use.get(), 4, maker, -1, SQLITE_STATIC);
+    if (use.Step() != SQLITE_ROW || use.Type(0) != SQLITE_BLOB) return false;
+    // A row of another length is damaged: the thumbnail is made again.
+    const void* kept = sqlite3_column_blob(use.get(), 0);
+    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(use.get(), 0));
+    if (kept == nullptr || size != static_cast<std::size_t>(count) * sizeof(std::uint32_t)) return false;
+    std::memcpy(pixels, kept, size);
+    return true;
+}
+
+void PictureRenditions::Keep(CEOID oid, const char* maker, UINT width, UINT height,
+                             const std::uint32_t* pixels, StoreGeneration readIn) {
+    const std::int64_t count = std::int64_t{width} * height;
+    if (!readIn.Known() || count <= 0 || count > kLargestPixels || pixels == nullptr) return;
+    try {
+        pending_.push_back(
+            {oid, maker, width, height, readIn, std::vector<std::uint32_t>(pixels, pixels + count)});
+    } catch (const std::bad_alloc&) {
+        return;  // not kept: made again next time
+    }
+    pendingBytes_ += static_cast<std::size_t>(count) * sizeof(std::uint32_t);
+}
+
+bool PictureRenditions::WritePending(StoreGeneration now) {
+    if (!Trusted() && !CreateSchema()) return false;
+    Statement others, insert;
+    if (!others.Prepare(db_, "DELETE FROM picture_renditions WHERE oid = ?1 AND maker <> ?2") ||
+        !insert.Prepare(db_,
+                        "INSERT OR REPLACE INTO picture_renditions(oid, width, height, maker, pixels) "
+                        "VALUES(?1, ?2, ?3, ?4, ?5)")) {
+        return false;
+    }
+    for (const Pending& p : pending_) {
+        if (!(p.readIn == now)) continue;  // the store changed after its picture was read
+        {
+            StatementUse use(others);
+            use.BindInt(1, p.oid);
+            sqlite3_bind_text(use.get(), 2, p.maker.c_str(), -1, SQLITE_STATIC);
+            if (use.Step() != SQLITE_DONE) return false;
+        }
+        StatementUse use(insert);
+        use.BindInt(1, p.oid);
+        use.BindInt(2, p.width);
+        use.BindInt(3, p.height);
+        sqlite3_bind_text(use.get(), 4, p.maker.c_str(), -1, SQLITE_STATIC);
+        use.BindBlob(5, p.pixels.data(), p.pixels.size() * sizeof(std::uint32_t));
+        if (use.Step() != SQLITE_DONE) return false;
+    }
+    return true;
+}
+
+void PictureRenditions::DropPending() {
+    pending_.clear();
+    pendingBytes_ = 0;
+    // A rolled-back schema change can bring an old schema version back: check again next time.
+    checkedAt_ = -1;
+}
