@@ -1,6 +1,8 @@
 // Jvk's start as a user meets it, in whole processes, beside the plain reader (plain_reader.cpp) run in
 // turn on the same store: start to the first frame of the list with 4100 contacts without and with 1640
-// camera photos, a script run's end after its last command, and the start that only prints its usage.
+// camera photos (the photos' thumbnails kept in the store by the starts before, and new photos, whose
+// thumbnails the start makes and keeps), a script run's end after its last command, and the start that only
+// prints its usage.
 //
 // Each iteration runs the plain reader and then Jvk, so both see the same machine; the counters are
 // milliseconds of wall time, their ratio, and each process's peak memory in megabytes (from a run of its
@@ -16,6 +18,7 @@
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
 #include <vector>
@@ -70,6 +73,7 @@ struct Workspace {
     std::string root;
     std::string plainDevice;
     std::string photoDevice;
+    std::string newPhotos;  // the photo device's store as it was made, without kept thumbnails
     std::string settleScript;
     std::string dumpScript;
     std::string dumpFile;
@@ -87,6 +91,13 @@ struct Workspace {
         ::mkdir(photoDevice.c_str(), 0700);
         if (!FillStartupStore(plainDevice + "/contacts.db", kStartupContacts, 0) ||
             !FillStartupStore(photoDevice + "/contacts.db", kStartupContacts, kStartupPhotos)) {
+            root.clear();
+            return;
+        }
+        newPhotos = root + "/new-photos.db";
+        std::error_code failed;
+        std::filesystem::copy_file(photoDevice + "/contacts.db", newPhotos, failed);
+        if (failed) {
             root.clear();
             return;
         }
@@ -117,14 +128,33 @@ std::vector<std::string> JvkHeadless(const std::string& device, const std::strin
     return {Jvk(), "--headless", "--device", device, "--script", script};
 }
 
-void FirstFrame(benchmark::State& state, bool photos) {
+// Puts the photos' store as it was made in place: no thumbnail kept yet.
+bool NewPhotos(const Workspace& w) {
+    std::error_code failed;
+    for (const char* log : {"-wal", "-shm"})
+        std::filesystem::remove(w.photoDevice + "/contacts.db" + log, failed);
+    const std::string store = w.photoDevice + "/contacts.db";
+    if (!std::filesystem::copy_file(w.newPhotos, store, std::filesystem::copy_options::overwrite_existing,
+                                    failed))
+        return false;
+    // On the disk, as an import leaves it: the start is not to pay for writing the copy.
+    const int file = ::open(store.c_str(), O_RDONLY);
+    const bool synced = file >= 0 && ::fsync(file) == 0;
+    if (file >= 0) ::close(file);
+    return synced;
+}
+
+enum class Photos { None, Kept, New };
+
+void FirstFrame(benchmark::State& state, Photos photos) {
     Workspace& w = Shared();
     if (w.root.empty()) return state.SkipWithError("the stores cannot be made");
-    const std::string& device = photos ? w.photoDevice : w.plainDevice;
+    const std::string& device = photos == Photos::None ? w.plainDevice : w.photoDevice;
     // The first start makes the device's registry and folders; it is not measured.
     RunProcess(JvkHeadless(device, w.settleScript));
     double plain = 0, jvk = 0;
     for (auto _ : state) {
+        if (photos == Photos::New && !NewPhotos(w)) return state.SkipWithError("the store cannot be copied");
         const Run reader = RunProcess({PLAIN_READER_EXECUTABLE, device});
         const Run started = RunProcess(JvkHeadless(device, w.settleScript));
         if (!reader.succeeded || !started.succeeded) return state.SkipWithError("a process failed");
@@ -136,11 +166,12 @@ void FirstFrame(benchmark::State& state, bool photos) {
     state.counters["jvk_ms"] = jvk / n;
     state.counters["ratio"] = jvk / plain;
     state.counters["plain_MB"] = PeakMegabytes(w.peakFile, {PLAIN_READER_EXECUTABLE, device});
+    if (photos == Photos::New && !NewPhotos(w)) return state.SkipWithError("the store cannot be copied");
     state.counters["jvk_MB"] = PeakMegabytes(w.peakFile, JvkHeadless(device, w.settleScript));
 }
 
 void BM_FirstFrame4100Contacts(benchmark::State& state) {
-    FirstFrame(state, false);
+    FirstFrame(state, Photos::None);
 }
 BENCHMARK(BM_FirstFrame4100Contacts)
     ->UseManualTime()
@@ -149,13 +180,22 @@ BENCHMARK(BM_FirstFrame4100Contacts)
     ->Repetitions(5);
 
 void BM_FirstFrame4100ContactsWith1640Photos(benchmark::State& state) {
-    FirstFrame(state, true);
+    FirstFrame(state, Photos::Kept);
 }
 BENCHMARK(BM_FirstFrame4100ContactsWith1640Photos)
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3)
     ->Repetitions(5);
+
+void BM_FirstFrame4100ContactsWith1640NewPhotos(benchmark::State& state) {
+    FirstFrame(state, Photos::New);
+}
+BENCHMARK(BM_FirstFrame4100ContactsWith1640NewPhotos)
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(3);
 
 // From the moment the script's last command (a dump) wrote its file to the end of the process.
 void BM_ScriptEndAfterLastCommand(benchmark::State& state) {

@@ -28,7 +28,8 @@ bool Explained(HRESULT result, const ContactDatabase& database) {
     return SUCCEEDED(result) || result == STORE_E_NOTFOUND || !database.Problem().empty();
 }
 
-// Every read of every contact, bounded by what the store answers.
+// Every read of every contact, bounded by what the store answers; kept thumbnails are looked for (and,
+// through a connection that writes, kept and stored) for each.
 void ReadAll(ContactDatabase& database) {
     ContactSummaries rows;
     static_cast<void>(database.ReadSummaries(rows));
@@ -39,9 +40,14 @@ void ReadAll(ContactDatabase& database) {
         const HRESULT read = database.ReadContact(oid, fields);
         if (!Explained(read, database)) std::abort();
         std::vector<BYTE> picture;
-        const HRESULT pictured = database.ReadPicture(oid, picture);
+        StoreGeneration readIn;
+        const HRESULT pictured = database.ReadPicture(oid, picture, &readIn);
         if (!Explained(pictured, database)) std::abort();
+        std::uint32_t pixels[6] = {};
+        static_cast<void>(database.FindRendition(oid, "thumbnails 1", 3, 2, readIn, pixels));
+        database.KeepRendition(oid, "thumbnails 1", 3, 2, pixels, readIn);
     }
+    database.StoreRenditions();
 }
 
 }  // namespace
