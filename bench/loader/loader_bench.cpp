@@ -1,6 +1,9 @@
 // The full load of 4100 contacts from thread start to LoadComplete: without pictures, and with 1640 of
-// them holding a 640 x 480 photo.
+// them holding a 640 x 480 photo (their thumbnails kept in the store by the load before, or new photos
+// whose thumbnails the load makes and keeps).
 #include <benchmark/benchmark.h>
+
+#include <sqlite3.h>
 
 #include <cstdlib>
 
@@ -21,16 +24,31 @@ void FillStore(int withPictures) {
     if (!FillStartupStore(DeviceFolderFile("contacts.db"), kContacts, withPictures)) std::abort();
 }
 
-void RunFullLoads(benchmark::State& state, int withPictures) {
+// Takes away the thumbnails the store keeps, as a change to every picture would.
+void ForgetThumbnails() {
+    sqlite3* db = nullptr;
+    if (sqlite3_open(DeviceFolderFile("contacts.db").c_str(), &db) != SQLITE_OK ||
+        sqlite3_exec(db, "DELETE FROM picture_renditions; PRAGMA wal_checkpoint(TRUNCATE)", nullptr, nullptr,
+                     nullptr) != SQLITE_OK) {
+        std::abort();
+    }
+    sqlite3_close(db);
+}
+
+enum class Thumbnails { Kept, New };
+
+void RunFullLoads(benchmark::State& state, int withPictures, Thumbnails thumbnails = Thumbnails::Kept) {
     ScratchDevice device;
     FillStore(withPictures);
     RegisterContactStoreClasses();
     RegisterImagingClasses();
+    if (withPictures > 0) LoaderThread();  // keeps the thumbnails
     for (auto _ : state) {
         state.PauseTiming();
         ReleaseAllPictures();
         ResetTables();
         LoadComplete.store(0);
+        if (thumbnails == Thumbnails::New) ForgetThumbnails();
         state.ResumeTiming();
         LoaderThread();
         if (ContactCount.load() != kContacts || LoadComplete.load() != 1) {
@@ -55,6 +73,15 @@ void BM_FullLoadWith1640Photos(benchmark::State& state) {
     RunFullLoads(state, 1640);
 }
 BENCHMARK(BM_FullLoadWith1640Photos)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(2)
+    ->Repetitions(3)
+    ->ReportAggregatesOnly(true);
+
+void BM_FullLoadWith1640NewPhotos(benchmark::State& state) {
+    RunFullLoads(state, 1640, Thumbnails::New);
+}
+BENCHMARK(BM_FullLoadWith1640NewPhotos)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(2)
     ->Repetitions(3)
