@@ -1,9 +1,10 @@
 // The thumbnails kept beside the stored pictures.
 #include "platform/store/picture_renditions.h"
 
-#include <cstring>
+#include <algorithm>
 #include <iterator>
 #include <new>
+#include <span>
 #include <string_view>
 
 namespace {
@@ -106,11 +107,16 @@ bool PictureRenditions::Find(CEOID oid, const char* maker, UINT width, UINT heig
     use.BindInt(3, height);
     sqlite3_bind_text(use.get(), 4, maker, -1, SQLITE_STATIC);
     if (use.Step() != SQLITE_ROW || use.Type(0) != SQLITE_BLOB) return false;
-    // A row of another length is damaged: the thumbnail is made again.
-    const void* kept = sqlite3_column_blob(use.get(), 0);
+    const auto* kept = static_cast<const std::uint8_t*>(sqlite3_column_blob(use.get(), 0));
     const auto size = static_cast<std::size_t>(sqlite3_column_bytes(use.get(), 0));
-    if (kept == nullptr || size != static_cast<std::size_t>(count) * sizeof(std::uint32_t)) return false;
-    std::memcpy(pixels, kept, size);
+    const auto n = static_cast<std::size_t>(count);
+    // A row of another length is damaged: the thumbnail is made again.
+    if (kept == nullptr || (size != n * 3 && size != n * 4)) return false;
+    const std::size_t step = size / n;
+    for (std::size_t i = 0; i < n; ++i, kept += step) {
+        const std::uint32_t alpha = step == 4 ? kept[3] : 0xFF;
+        pixels[i] = alpha << 24 | std::uint32_t{kept[0]} << 16 | std::uint32_t{kept[1]} << 8 | kept[2];
+    }
     return true;
 }
 
@@ -118,13 +124,22 @@ void PictureRenditions::Keep(CEOID oid, const char* maker, UINT width, UINT heig
                              const std::uint32_t* pixels, StoreGeneration readIn) {
     const std::int64_t count = std::int64_t{width} * height;
     if (!readIn.Known() || count <= 0 || count > kLargestPixels || pixels == nullptr) return;
+    // Red, green, blue (and alpha unless every pixel is opaque, as in every photo) a pixel.
+    const bool opaque = std::all_of(pixels, pixels + count, [](std::uint32_t p) { return p >> 24 == 0xFF; });
+    std::vector<std::uint8_t> bytes;
     try {
-        pending_.push_back(
-            {oid, maker, width, height, readIn, std::vector<std::uint32_t>(pixels, pixels + count)});
+        bytes.reserve(static_cast<std::size_t>(count) * (opaque ? 3 : 4));
+        for (const std::uint32_t p : std::span(pixels, static_cast<std::size_t>(count))) {
+            bytes.insert(bytes.end(), {static_cast<std::uint8_t>(p >> 16), static_cast<std::uint8_t>(p >> 8),
+                                       static_cast<std::uint8_t>(p)});
+            if (!opaque) bytes.push_back(static_cast<std::uint8_t>(p >> 24));
+        }
+        const std::size_t size = bytes.size();
+        pending_.push_back({oid, maker, width, height, readIn, std::move(bytes)});
+        pendingBytes_ += size;
     } catch (const std::bad_alloc&) {
         return;  // not kept: made again next time
     }
-    pendingBytes_ += static_cast<std::size_t>(count) * sizeof(std::uint32_t);
 }
 
 bool PictureRenditions::WritePending(StoreGeneration now) {
@@ -149,7 +164,7 @@ bool PictureRenditions::WritePending(StoreGeneration now) {
         use.BindInt(2, p.width);
         use.BindInt(3, p.height);
         sqlite3_bind_text(use.get(), 4, p.maker.c_str(), -1, SQLITE_STATIC);
-        use.BindBlob(5, p.pixels.data(), p.pixels.size() * sizeof(std::uint32_t));
+        use.BindBlob(5, p.bytes.data(), p.bytes.size());
         if (use.Step() != SQLITE_DONE) return false;
     }
     return true;

@@ -2,7 +2,8 @@
 // every picture in the list instead of decoding each camera photo again.
 //
 // A row holds the pixels one thumbnail maker (the imaging service's decoders and libraries, by name) made
-// at one size from the picture of one contact. Triggers of the file itself delete a contact's rows in the
+// at one size from the picture of one contact: red, green, blue and alpha bytes a pixel, or red, green and
+// blue when every pixel is opaque. Triggers of the file itself delete a contact's rows in the
 // same transaction as any change to its picture, by any program that writes the file (older ones too),
 // so a row never outlives its picture; the rows are used only while the table and its triggers are
 // exactly these. A thumbnail made from bytes read before another change is never stored: each is written
@@ -66,7 +67,7 @@ private:
         UINT width;
         UINT height;
         StoreGeneration readIn;
-        std::vector<std::uint32_t> pixels;
+        std::vector<std::uint8_t> bytes;  // as the row keeps them
     };
 
     // Whether the table and its triggers are exactly ours; checked again whenever the schema changes.

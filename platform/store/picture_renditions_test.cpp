@@ -44,23 +44,24 @@ protected:
         return database;
     }
 
-    // Reads the picture of `oid` and keeps kMade as its thumbnail, through `database`.
-    static void MakeThumbnail(ContactDatabase& database, CEOID oid) {
+    // Reads the picture of `oid` and keeps `made` as its thumbnail, through `database`.
+    static void MakeThumbnail(ContactDatabase& database, CEOID oid, const Pixels& made = kMade) {
         std::vector<BYTE> bytes;
         StoreGeneration readIn;
         ASSERT_EQ(database.ReadPicture(oid, bytes, &readIn), S_OK);
-        database.KeepRendition(oid, kMaker, 3, 2, kMade.data(), readIn);
+        database.KeepRendition(oid, kMaker, 3, 2, made.data(), readIn);
     }
 
-    // Whether a connection that reads the picture now finds kMade for it.
-    bool FoundByNewReader(CEOID oid, const char* maker = kMaker, UINT width = 3, UINT height = 2) {
+    // Whether a connection that reads the picture now finds `made` for it.
+    bool FoundByNewReader(CEOID oid, const char* maker = kMaker, UINT width = 3, UINT height = 2,
+                          const Pixels& made = kMade) {
         auto reader = Open();
         std::vector<BYTE> bytes;
         StoreGeneration readIn;
         EXPECT_EQ(reader->ReadPicture(oid, bytes, &readIn), S_OK);
         std::vector<std::uint32_t> pixels(std::size_t{width} * height);
         if (!reader->FindRendition(oid, maker, width, height, readIn, pixels.data())) return false;
-        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), kMade.begin(), kMade.end()));
+        EXPECT_TRUE(std::equal(pixels.begin(), pixels.end(), made.begin(), made.end()));
         return true;
     }
 
@@ -80,6 +81,11 @@ TEST_F(Renditions, a_stored_thumbnail_is_found_for_its_maker_and_size_only) {
     EXPECT_FALSE(FoundByNewReader(oids_[0], "thumbnails 2"));
     EXPECT_FALSE(FoundByNewReader(oids_[0], kMaker, 2, 3));
     EXPECT_FALSE(FoundByNewReader(oids_[1]));
+    // Transparency comes back as it was made.
+    const Pixels clear = {0x00FFFFFF, 0x80102030, 0xFF000000, 0x01020304, 0xFFFFFFFF, 0x7F7F7F7F};
+    MakeThumbnail(*writer_, oids_[1], clear);
+    writer_->StoreRenditions();
+    EXPECT_TRUE(FoundByNewReader(oids_[1], kMaker, 3, 2, clear));
     // The thumbnails change no contact: what was read ahead of them still holds.
     EXPECT_FALSE(writer_->ChangedSinceLastAsked());
 
