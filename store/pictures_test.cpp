@@ -156,7 +156,7 @@ int KeptThumbnails() {
     if (sqlite3_open_v2(DeviceFolderFile("contacts.db").c_str(), &db, SQLITE_OPEN_READONLY, nullptr) ==
         SQLITE_OK) {
         sqlite3_exec(
-            db, "SELECT count(*) FROM picture_renditions",
+            db, "SELECT count(*) FROM picture_renditions WHERE width > 0",
             [](void* out, int, char** values, char**) {
                 *static_cast<int*>(out) = std::atoi(values[0]);
                 return 0;

@@ -24,6 +24,7 @@ public:
 
     const std::vector<std::uint8_t>& Bytes() const { return bytes_; }
     void Replace(const std::vector<std::uint8_t>& bytes) { bytes_ = bytes; }
+    void Replace(std::vector<std::uint8_t>&& bytes) { bytes_ = std::move(bytes); }
 
 private:
     std::vector<std::uint8_t> bytes_;

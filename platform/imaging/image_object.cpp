@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <cmath>
 #include <memory>
 #include <mutex>
@@ -52,11 +53,64 @@ UINT ColourSpaceOf(const ImageHeader& header) {
     return ImageFlagsColorSpaceRGB;
 }
 
+// A header as kept beside a stored picture: a version byte, the format, bits per pixel, the flags, the
+// size and the two resolutions, little-endian.
+constexpr std::size_t kDescriptionSize = 28;
+constexpr std::uint8_t kDescriptionVersion = 1;
+
+void PutLittleEndian(std::uint8_t* at, std::uint64_t value, int bytes) {
+    for (int i = 0; i < bytes; ++i) at[i] = static_cast<std::uint8_t>(value >> (8 * i));
+}
+
+std::uint64_t GetLittleEndian(const std::uint8_t* at, int bytes) {
+    std::uint64_t value = 0;
+    for (int i = 0; i < bytes; ++i) value |= std::uint64_t{at[i]} << (8 * i);
+    return value;
+}
+
+void Describe(const ImageHeader& header, std::uint8_t* out) {
+    out[0] = kDescriptionVersion;
+    out[1] = static_cast<std::uint8_t>(header.format);
+    out[2] = static_cast<std::uint8_t>(header.bitsPerPixel);
+    out[3] = static_cast<std::uint8_t>(header.indexed | header.grey << 1 | header.hasAlpha << 2 |
+                                       header.cmyk << 3);
+    PutLittleEndian(out + 4, static_cast<std::uint32_t>(header.width), 4);
+    PutLittleEndian(out + 8, static_cast<std::uint32_t>(header.height), 4);
+    PutLittleEndian(out + 12, std::bit_cast<std::uint64_t>(header.xDpi), 8);
+    PutLittleEndian(out + 20, std::bit_cast<std::uint64_t>(header.yDpi), 8);
+}
+
+// False for a description no header of ours could have given.
+bool ReadDescription(const std::uint8_t* in, ImageHeader& header) {
+    if (in[0] != kDescriptionVersion || in[1] < static_cast<std::uint8_t>(ImageFileFormat::Png) ||
+        in[1] > static_cast<std::uint8_t>(ImageFileFormat::Bmp) || in[2] < 1 || in[2] > 64 || in[3] > 0x0F) {
+        return false;
+    }
+    header.format = static_cast<ImageFileFormat>(in[1]);
+    header.bitsPerPixel = in[2];
+    header.indexed = (in[3] & 1) != 0;
+    header.grey = (in[3] & 2) != 0;
+    header.hasAlpha = (in[3] & 4) != 0;
+    header.cmyk = (in[3] & 8) != 0;
+    const std::uint64_t width = GetLittleEndian(in + 4, 4), height = GetLittleEndian(in + 8, 4);
+    if (!WithinImageLimits(static_cast<std::int64_t>(width), static_cast<std::int64_t>(height))) return false;
+    header.width = static_cast<int>(width);
+    header.height = static_cast<int>(height);
+    header.xDpi = std::bit_cast<double>(GetLittleEndian(in + 12, 8));
+    header.yDpi = std::bit_cast<double>(GetLittleEndian(in + 20, 8));
+    return std::isfinite(header.xDpi) && std::isfinite(header.yDpi) && header.xDpi >= 0 && header.yDpi >= 0;
+}
+
 class Image final : public ComObject<IImage> {
 public:
     Image(std::vector<std::uint8_t> bytes, const ImageHeader& header, IPictureRenditions* renditions)
         : bytes_(std::move(bytes)), header_(header), renditions_(renditions) {
         if (renditions_ != nullptr) renditions_->AddRef();
+    }
+    // Over a stored picture not read yet.
+    Image(IPictureRenditions* renditions, const ImageHeader& header)
+        : header_(header), renditions_(renditions), unread_(true) {
+        renditions_->AddRef();
     }
     explicit Image(DecodedImage pixels) : decoded_(std::make_shared<const DecodedImage>(std::move(pixels))) {
         header_.width = decoded_->width;
@@ -161,6 +215,10 @@ private:
             pixels = decoded_;
             return S_OK;
         }
+        if (unread_) {
+            if (const HRESULT copied = renditions_->CopyPicture(bytes_); FAILED(copied)) return copied;
+            unread_ = false;
+        }
         auto decoded = std::make_shared<DecodedImage>();
         const HRESULT result = DecodeImage(bytes_, request, *decoded);
         if (FAILED(result)) return result;
@@ -184,9 +242,10 @@ private:
         return S_OK;
     }
 
-    const std::vector<std::uint8_t> bytes_;
+    std::vector<std::uint8_t> bytes_;  // under lock_ while unread_
     ImageHeader header_;
     IPictureRenditions* const renditions_ = nullptr;  // held
+    bool unread_ = false;                             // bytes_ still to be read from renditions_
     std::mutex lock_;
     std::shared_ptr<const DecodedImage> decoded_;
 };
@@ -202,6 +261,29 @@ HRESULT CreateImageFromBytes(std::vector<std::uint8_t> bytes, IImage** image,
     if (FAILED(result)) return result;
     try {
         *image = new Image(std::move(bytes), header, renditions);
+    } catch (const std::bad_alloc&) {
+        return E_OUTOFMEMORY;
+    }
+    if (renditions != nullptr) {
+        std::uint8_t description[kDescriptionSize];
+        Describe(header, description);
+        static_cast<void>(renditions->KeepDescription(ThumbnailMaker(), description, kDescriptionSize));
+    }
+    return S_OK;
+}
+
+HRESULT CreateImageFromKeptDescription(IPictureRenditions* renditions, IImage** image) {
+    if (image == nullptr) return E_POINTER;
+    *image = nullptr;
+    std::uint8_t description[kDescriptionSize];
+    ImageHeader header;
+    if (renditions == nullptr ||
+        renditions->FindDescription(ThumbnailMaker(), description, kDescriptionSize) != S_OK ||
+        !ReadDescription(description, header)) {
+        return S_FALSE;
+    }
+    try {
+        *image = new Image(renditions, header);
     } catch (const std::bad_alloc&) {
         return E_OUTOFMEMORY;
     }

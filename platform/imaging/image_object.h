@@ -12,10 +12,13 @@
 namespace imaging {
 
 // Checks the header of `bytes` and, when it is sound, gives `*image` a new image over them. With
-// `renditions` (the stream the bytes are, whole), its thumbnails are looked for there first and offered
-// to it once made.
+// `renditions` (the stream the bytes are, whole), the description is offered to it, and thumbnails are
+// looked for there first and offered to it once made.
 HRESULT CreateImageFromBytes(std::vector<std::uint8_t> bytes, IImage** image,
                              IPictureRenditions* renditions = nullptr);
+// An image of the picture `renditions` holds, described by what was kept for it, so that nothing is read
+// until the picture must be decoded: S_FALSE (and no image) when no sound description is kept.
+HRESULT CreateImageFromKeptDescription(IPictureRenditions* renditions, IImage** image);
 // A new image holding `pixels` as they are.
 HRESULT CreateImageFromPixels(DecodedImage pixels, IImage** image);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <fstream>
 #include <map>
 #include <tuple>
@@ -262,7 +263,7 @@ TEST_F(ImagingTest, images_come_from_streams_and_device_files) {
 class KeepingStream final : public ComObject<IStream>, public IPictureRenditions {
 public:
     explicit KeepingStream(const std::vector<std::uint8_t>& bytes)
-        : inner_(CreateMemoryStream(bytes.data(), bytes.size())) {}
+        : picture(bytes), inner_(CreateMemoryStream(bytes.data(), bytes.size())) {}
 
     ULONG AddRef() override { return ComObject::AddRef(); }
     ULONG Release() override { return ComObject::Release(); }
@@ -274,6 +275,7 @@ public:
         return S_OK;
     }
     HRESULT Read(void* buffer, ULONG count, ULONG* read) override {
+        ++reads;
         return inner_->Read(buffer, count, read);
     }
     HRESULT Write(const void* buffer, ULONG count, ULONG* written) override {
@@ -299,8 +301,26 @@ public:
         return S_OK;
     }
 
+    HRESULT FindDescription(const char* maker, std::uint8_t* bytes, UINT size) override {
+        const auto found = descriptions.find(maker);
+        if (found == descriptions.end() || found->second.size() != size) return S_FALSE;
+        std::copy(found->second.begin(), found->second.end(), bytes);
+        return S_OK;
+    }
+    HRESULT KeepDescription(const char* maker, const std::uint8_t* bytes, UINT size) override {
+        descriptions[maker].assign(bytes, bytes + size);
+        return S_OK;
+    }
+    HRESULT CopyPicture(std::vector<std::uint8_t>& bytes) override {
+        ++copies;
+        bytes = picture;
+        return S_OK;
+    }
+
+    std::vector<std::uint8_t> picture;
     std::map<std::tuple<std::string, UINT, UINT>, std::vector<std::uint32_t>> kept;
-    int finds = 0;
+    std::map<std::string, std::vector<std::uint8_t>> descriptions;
+    int finds = 0, reads = 0, copies = 0;
 
 private:
     ~KeepingStream() { inner_->Release(); }
@@ -363,6 +383,40 @@ TEST_F(ImagingTest, a_thumbnail_kept_by_the_stream_is_the_one_made_and_is_used_i
     if (SUCCEEDED(factory_->CreateImageFromStream(stream, part.Out())))
         static_cast<void>(part->GetThumbnailImage(34, 26, partThumbnail.Out()));
     EXPECT_EQ(stream->finds, findsBefore);
+    stream->Release();
+}
+
+TEST_F(ImagingTest, a_picture_described_before_is_read_only_once_it_must_be_decoded) {
+    const auto photo = testing::EncodeJpeg(64, 48, 3, testing::PhotoSamples(64, 48, 5), 85);
+    auto* stream = new KeepingStream(photo);
+    Held<IImage> first, firstThumbnail;
+    ASSERT_EQ(factory_->CreateImageFromStream(stream, first.Out()), S_OK);
+    ASSERT_EQ(first->GetThumbnailImage(34, 26, firstThumbnail.Out()), S_OK);
+    ASSERT_EQ(stream->descriptions.size(), 1u);
+    ImageInfo described{}, decoded{};
+    ASSERT_EQ(first->GetImageInfo(&decoded), S_OK);
+
+    const int readsBefore = stream->reads;
+    ASSERT_EQ(stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr), S_OK);
+    Held<IImage> second, secondThumbnail;
+    ASSERT_EQ(factory_->CreateImageFromStream(stream, second.Out()), S_OK);
+    ASSERT_EQ(second->GetImageInfo(&described), S_OK);
+    EXPECT_EQ(std::memcmp(&described, &decoded, sizeof described), 0) << "the same description";
+    ASSERT_EQ(second->GetThumbnailImage(34, 26, secondThumbnail.Out()), S_OK);
+    EXPECT_EQ(PixelsOf(secondThumbnail.get()), PixelsOf(firstThumbnail.get()));
+    EXPECT_EQ(stream->reads, readsBefore);
+    EXPECT_EQ(stream->copies, 0);
+
+    // Drawing it whole needs the picture: read once, and drawn as the first image draws.
+    EXPECT_EQ(PixelsOf(second.get()), PixelsOf(first.get()));
+    EXPECT_EQ(stream->copies, 1);
+
+    // A damaged description is not used: the picture is read as always.
+    stream->descriptions.begin()->second[1] = 0x77;
+    ASSERT_EQ(stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr), S_OK);
+    Held<IImage> third;
+    ASSERT_EQ(factory_->CreateImageFromStream(stream, third.Out()), S_OK);
+    EXPECT_GT(stream->reads, readsBefore);
     stream->Release();
 }
 

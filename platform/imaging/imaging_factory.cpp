@@ -28,6 +28,8 @@ public:
             FAILED(stream->Seek(LARGE_INTEGER{0}, STREAM_SEEK_CUR, &at)) || at.QuadPart != 0) {
             renditions.Reset();
         }
+        // A picture described before is read only once it must be decoded.
+        if (renditions && CreateImageFromKeptDescription(renditions.Get(), image) == S_OK) return S_OK;
         std::vector<std::uint8_t> bytes;
         const HRESULT result = ReadStreamBytes(stream, bytes);
         if (FAILED(result)) return result;

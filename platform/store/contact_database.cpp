@@ -186,7 +186,7 @@ std::string SingleText(sqlite3* db, const char* sql, int* status) {
 
 struct ContactDatabase::Statements {
     Statement summaries, rowCount, oids, pictureOids, contact, exists, insert, update, remove, removePicture,
-        picture, putPicture;
+        picture, pictureSize, putPicture;
     Statement beginRead, endRead, dataVersion;
     bool writesPrepared = false;
 };
@@ -397,6 +397,9 @@ HRESULT ContactDatabase::Prepare() {
         s.contact.Prepare(db_, "SELECT " + columns + " FROM contacts WHERE oid = ?") &&
         s.exists.Prepare(db_, "SELECT 1 FROM contacts WHERE oid = ?") &&
         s.picture.Prepare(db_, "SELECT bytes FROM pictures WHERE oid = ?") &&
+        // typeof() and length() of a blob read only the row's header.
+        s.pictureSize.Prepare(db_,
+                              "SELECT typeof(bytes) = 'blob', length(bytes) FROM pictures WHERE oid = ?") &&
         s.beginRead.Prepare(db_, "BEGIN DEFERRED") && s.endRead.Prepare(db_, "COMMIT") &&
         s.dataVersion.Prepare(db_, "PRAGMA data_version");
     return prepared ? S_OK : STORE_E_BADFILE;
@@ -642,6 +645,20 @@ HRESULT ContactDatabase::ReadPicture(CEOID oid, std::vector<BYTE>& bytes, StoreG
     return S_OK;
 }
 
+HRESULT ContactDatabase::ReadPictureSize(CEOID oid, std::uint64_t& size, StoreGeneration& readIn) {
+    size = 0;
+    BeginRead();
+    readIn = Generation();
+    StatementUse use(statements_->pictureSize);
+    use.BindInt(1, oid);
+    const int status = use.Step();
+    if (status == SQLITE_DONE) return S_OK;
+    if (status != SQLITE_ROW) return Failure();
+    if (use.Int(0) == 0) return S_FALSE;  // a length of text counts characters, not bytes
+    size = static_cast<std::uint64_t>(use.Int(1));
+    return S_OK;
+}
+
 StoreGeneration ContactDatabase::Generation() {
     StoreGeneration generation;
     generation.connection = connection_;
@@ -659,6 +676,19 @@ bool ContactDatabase::FindRendition(CEOID oid, const char* maker, UINT width, UI
     BeginRead();
     // The generation after the row was read: a change since the picture was read shows either way.
     return renditions_->Find(oid, maker, width, height, pixels) && Generation() == readIn;
+}
+
+bool ContactDatabase::FindDescription(CEOID oid, const char* maker, std::uint8_t* bytes, std::size_t size,
+                                      StoreGeneration readIn) {
+    if (!readIn.Known()) return false;
+    BeginRead();
+    return renditions_->FindDescription(oid, maker, bytes, size) && Generation() == readIn;
+}
+
+void ContactDatabase::KeepDescription(CEOID oid, const char* maker, const std::uint8_t* bytes,
+                                      std::size_t size, StoreGeneration readIn) {
+    if (readOnly_ || schemaVersion_ < kContactStoreSchemaVersion) return;
+    renditions_->KeepDescription(oid, maker, bytes, size, readIn);
 }
 
 void ContactDatabase::KeepRendition(CEOID oid, const char* maker, UINT width, UINT height,

@@ -92,6 +92,9 @@ public:
     // just before, so that a change meanwhile counts as after it).
     HRESULT ReadPicture(CEOID oid, std::vector<BYTE>& bytes, StoreGeneration* readIn = nullptr);
     HRESULT WritePicture(CEOID oid, const std::vector<BYTE>& bytes);
+    // The size of the picture (0 for none) without reading it, and where the store stood as it was asked;
+    // S_FALSE when the file holds something other than bytes there, whose size only a read can tell.
+    HRESULT ReadPictureSize(CEOID oid, std::uint64_t& size, StoreGeneration& readIn);
     // Where the store stands now (in the read snapshot, when one is kept).
     StoreGeneration Generation();
 
@@ -102,6 +105,11 @@ public:
                        std::uint32_t* pixels);
     void KeepRendition(CEOID oid, const char* maker, UINT width, UINT height, const std::uint32_t* pixels,
                        StoreGeneration readIn);
+    // The same for the picture's description.
+    bool FindDescription(CEOID oid, const char* maker, std::uint8_t* bytes, std::size_t size,
+                         StoreGeneration readIn);
+    void KeepDescription(CEOID oid, const char* maker, const std::uint8_t* bytes, std::size_t size,
+                         StoreGeneration readIn);
     // Writes the kept thumbnails whose pictures are unchanged, in one transaction that never waits for
     // another program; the others are dropped.
     void StoreRenditions();

@@ -215,18 +215,49 @@ HRESULT ContactItem::OpenProperty(CEPROPID id, DWORD access, IStream** stream) {
     *stream = nullptr;
     if (id != PIMPR_PICTURE) return E_INVALIDARG;
     if (access != GENERIC_READ && access != (GENERIC_READ | GENERIC_WRITE)) return E_INVALIDARG;
+    const bool writable = (access & GENERIC_WRITE) != 0;
     std::vector<BYTE> bytes;
     StoreGeneration readIn;
     {
         std::lock_guard guard(session_->lock);
         if (const HRESULT usable = UsableLocked(); FAILED(usable)) return usable;
+        if (!writable && !pendingPicture_ && oid_ != 0) {
+            std::uint64_t size = 0;
+            const HRESULT sized = session_->database->ReadPictureSize(oid_, size, readIn);
+            if (FAILED(sized)) return sized;
+            if (sized == S_OK && readIn.Known()) {
+                *stream = CreateStoredPictureStream(this, size, readIn);
+                return S_OK;
+            }
+        }
         if (const HRESULT read = PictureLocked(bytes, &readIn); FAILED(read)) return read;
     }
-    // Only a stream that cannot change its bytes keeps thumbnails of the stored picture.
-    const bool writable = (access & GENERIC_WRITE) != 0;
+    // Only a stream that cannot change its bytes keeps what is made of the stored picture.
     *stream = CreatePictureStream(this, std::move(bytes), writable,
                                   writable ? std::nullopt : std::optional<StoreGeneration>(readIn));
     return S_OK;
+}
+
+HRESULT ContactItem::ReadStoredPictureLocked(StoreGeneration readIn, std::uint64_t size,
+                                             std::vector<BYTE>& bytes) {
+    if (const HRESULT usable = UsableLocked(); FAILED(usable)) return usable;
+    StoreGeneration now;
+    if (const HRESULT read = session_->database->ReadPicture(oid_, bytes, &now); FAILED(read)) return read;
+    if (now == readIn && bytes.size() == size) return S_OK;
+    bytes.clear();
+    return STG_E_REVERTED;
+}
+
+bool ContactItem::FindDescriptionLocked(const char* maker, std::uint8_t* bytes, std::size_t size,
+                                        StoreGeneration readIn) {
+    return SUCCEEDED(UsableLocked()) && oid_ != 0 &&
+           session_->database->FindDescription(oid_, maker, bytes, size, readIn);
+}
+
+void ContactItem::KeepDescriptionLocked(const char* maker, const std::uint8_t* bytes, std::size_t size,
+                                        StoreGeneration readIn) {
+    if (SUCCEEDED(UsableLocked()) && oid_ != 0)
+        session_->database->KeepDescription(oid_, maker, bytes, size, readIn);
 }
 
 bool ContactItem::FindRenditionLocked(const char* maker, UINT width, UINT height, StoreGeneration readIn,

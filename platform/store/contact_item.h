@@ -76,6 +76,13 @@ public:
                              std::uint32_t* pixels);
     void KeepRenditionLocked(const char* maker, UINT width, UINT height, const std::uint32_t* pixels,
                              StoreGeneration readIn);
+    bool FindDescriptionLocked(const char* maker, std::uint8_t* bytes, std::size_t size,
+                               StoreGeneration readIn);
+    void KeepDescriptionLocked(const char* maker, const std::uint8_t* bytes, std::size_t size,
+                               StoreGeneration readIn);
+    // The stored picture for a stream opened over it in `readIn` with `size` bytes: STG_E_REVERTED when
+    // the store has changed since.
+    HRESULT ReadStoredPictureLocked(StoreGeneration readIn, std::uint64_t size, std::vector<BYTE>& bytes);
     StoreSession& Session() { return *session_; }
 
 private:

@@ -2,6 +2,7 @@
 #include "platform/store/picture_renditions.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <new>
 #include <span>
@@ -92,23 +93,23 @@ bool PictureRenditions::CreateSchema() {
     return Trusted();
 }
 
-bool PictureRenditions::Find(CEOID oid, const char* maker, UINT width, UINT height, std::uint32_t* pixels) {
-    const std::int64_t count = std::int64_t{width} * height;
-    if (count <= 0 || count > kLargestPixels || !Trusted()) return false;
-    if (find_.get() == nullptr &&
-        !find_.Prepare(db_,
-                       "SELECT pixels FROM picture_renditions "
-                       "WHERE oid = ? AND width = ? AND height = ? AND maker = ?")) {
-        return false;
-    }
-    StatementUse use(find_);
+const std::uint8_t* PictureRenditions::Row(CEOID oid, const char* maker, UINT width, UINT height,
+                                           StatementUse& use, std::size_t& size) {
     use.BindInt(1, oid);
     use.BindInt(2, width);
     use.BindInt(3, height);
     sqlite3_bind_text(use.get(), 4, maker, -1, SQLITE_STATIC);
-    if (use.Step() != SQLITE_ROW || use.Type(0) != SQLITE_BLOB) return false;
-    const auto* kept = static_cast<const std::uint8_t*>(sqlite3_column_blob(use.get(), 0));
-    const auto size = static_cast<std::size_t>(sqlite3_column_bytes(use.get(), 0));
+    if (use.Step() != SQLITE_ROW || use.Type(0) != SQLITE_BLOB) return nullptr;
+    size = static_cast<std::size_t>(sqlite3_column_bytes(use.get(), 0));
+    return static_cast<const std::uint8_t*>(sqlite3_column_blob(use.get(), 0));
+}
+
+bool PictureRenditions::Find(CEOID oid, const char* maker, UINT width, UINT height, std::uint32_t* pixels) {
+    const std::int64_t count = std::int64_t{width} * height;
+    if (count <= 0 || count > kLargestPixels || !Prepared()) return false;
+    StatementUse use(find_);
+    std::size_t size = 0;
+    const std::uint8_t* kept = Row(oid, maker, width, height, use, size);
     const auto n = static_cast<std::size_t>(count);
     // A row of another length is damaged: the thumbnail is made again.
     if (kept == nullptr || (size != n * 3 && size != n * 4)) return false;
@@ -118,6 +119,35 @@ bool PictureRenditions::Find(CEOID oid, const char* maker, UINT width, UINT heig
         pixels[i] = alpha << 24 | std::uint32_t{kept[0]} << 16 | std::uint32_t{kept[1]} << 8 | kept[2];
     }
     return true;
+}
+
+bool PictureRenditions::FindDescription(CEOID oid, const char* maker, std::uint8_t* bytes, std::size_t size) {
+    if (size == 0 || size > kLargestDescription || !Prepared()) return false;
+    StatementUse use(find_);
+    std::size_t kept = 0;
+    const std::uint8_t* row = Row(oid, maker, 0, 0, use, kept);
+    if (row == nullptr || kept != size) return false;
+    std::memcpy(bytes, row, size);
+    return true;
+}
+
+bool PictureRenditions::Prepared() {
+    if (!Trusted()) return false;
+    return find_.get() != nullptr ||
+           find_.Prepare(db_,
+                         "SELECT pixels FROM picture_renditions "
+                         "WHERE oid = ? AND width = ? AND height = ? AND maker = ?");
+}
+
+void PictureRenditions::Hold(CEOID oid, const char* maker, UINT width, UINT height,
+                             std::vector<std::uint8_t> bytes, StoreGeneration readIn) {
+    try {
+        const std::size_t size = bytes.size();
+        pending_.push_back({oid, maker, width, height, readIn, std::move(bytes)});
+        pendingBytes_ += size;
+    } catch (const std::bad_alloc&) {
+        // not kept: made again next time
+    }
 }
 
 void PictureRenditions::Keep(CEOID oid, const char* maker, UINT width, UINT height,
@@ -134,12 +164,18 @@ void PictureRenditions::Keep(CEOID oid, const char* maker, UINT width, UINT heig
                                        static_cast<std::uint8_t>(p)});
             if (!opaque) bytes.push_back(static_cast<std::uint8_t>(p >> 24));
         }
-        const std::size_t size = bytes.size();
-        pending_.push_back({oid, maker, width, height, readIn, std::move(bytes)});
-        pendingBytes_ += size;
     } catch (const std::bad_alloc&) {
-        return;  // not kept: made again next time
+        return;
     }
+    Hold(oid, maker, width, height, std::move(bytes), readIn);
+}
+
+void PictureRenditions::KeepDescription(CEOID oid, const char* maker, const std::uint8_t* bytes,
+                                        std::size_t size, StoreGeneration readIn) {
+    if (!readIn.Known() || size == 0 || size > kLargestDescription || bytes == nullptr) return;
+    try {
+        Hold(oid, maker, 0, 0, std::vector<std::uint8_t>(bytes, bytes + size), readIn);
+    } catch (const std::bad_alloc&) {}
 }
 
 bool PictureRenditions::WritePending(StoreGeneration now) {

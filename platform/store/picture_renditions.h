@@ -53,6 +53,11 @@ public:
     // Holds a copy of the thumbnail made from the picture read in `readIn`, for WritePending.
     void Keep(CEOID oid, const char* maker, UINT width, UINT height, const std::uint32_t* pixels,
               StoreGeneration readIn);
+    // The same for a picture's description (kept in a row of no width and height): exactly `size` bytes.
+    static constexpr std::size_t kLargestDescription = 256;
+    bool FindDescription(CEOID oid, const char* maker, std::uint8_t* bytes, std::size_t size);
+    void KeepDescription(CEOID oid, const char* maker, const std::uint8_t* bytes, std::size_t size,
+                         StoreGeneration readIn);
     std::size_t PendingBytes() const { return pendingBytes_; }
     // Inside the caller's write transaction, with the store at `now`: makes the table and its triggers
     // when they are missing or not ours, and writes the thumbnails whose pictures were read at `now`
@@ -70,8 +75,15 @@ private:
         std::vector<std::uint8_t> bytes;  // as the row keeps them
     };
 
+    // The row's bytes, valid until `use` ends; null when there is none or it cannot be trusted.
+    const std::uint8_t* Row(CEOID oid, const char* maker, UINT width, UINT height, StatementUse& use,
+                            std::size_t& size);
+    void Hold(CEOID oid, const char* maker, UINT width, UINT height, std::vector<std::uint8_t> bytes,
+              StoreGeneration readIn);
     // Whether the table and its triggers are exactly ours; checked again whenever the schema changes.
     bool Trusted();
+    // Trusted, with the look-up prepared.
+    bool Prepared();
     bool CreateSchema();
 
     sqlite3* db_;

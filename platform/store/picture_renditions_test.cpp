@@ -86,6 +86,19 @@ TEST_F(Renditions, a_stored_thumbnail_is_found_for_its_maker_and_size_only) {
     MakeThumbnail(*writer_, oids_[1], clear);
     writer_->StoreRenditions();
     EXPECT_TRUE(FoundByNewReader(oids_[1], kMaker, 3, 2, clear));
+    // A description is kept beside them, and found at its own size only.
+    const std::uint8_t description[5] = {1, 2, 3, 4, 5};
+    std::vector<BYTE> picture;
+    StoreGeneration described;
+    ASSERT_EQ(writer_->ReadPicture(oids_[1], picture, &described), S_OK);
+    writer_->KeepDescription(oids_[1], kMaker, description, sizeof description, described);
+    writer_->StoreRenditions();
+    std::uint8_t found[6] = {};
+    EXPECT_TRUE(writer_->FindDescription(oids_[1], kMaker, found, 5, writer_->Generation()));
+    EXPECT_TRUE(std::equal(description, description + 5, found));
+    EXPECT_FALSE(writer_->FindDescription(oids_[1], kMaker, found, 6, writer_->Generation()));
+    EXPECT_FALSE(writer_->FindDescription(oids_[0], kMaker, found, 5, writer_->Generation()));
+    EXPECT_TRUE(FoundByNewReader(oids_[1], kMaker, 3, 2, clear)) << "a thumbnail of the picture stays";
     // The thumbnails change no contact: what was read ahead of them still holds.
     EXPECT_FALSE(writer_->ChangedSinceLastAsked());
 

@@ -5,7 +5,9 @@
 // refuses Write, SetSize and Commit of changes. Pictures are limited to kMaxPictureBytes.
 //
 // A stream opened for reading over the stored picture also answers IPictureRenditions: the imaging
-// service finds and keeps its thumbnails in the store (picture_renditions.h).
+// service finds and keeps the picture's description and thumbnails in the store (picture_renditions.h).
+// It reads the picture only when it is first read (its size comes from the store): from the same state of
+// the store, or not at all (STG_E_REVERTED) when something was committed since it was opened.
 #pragma once
 
 #include <optional>
@@ -22,3 +24,5 @@ inline constexpr std::size_t kMaxPictureBytes = 32u * 1024u * 1024u;
 // `readIn`: the bytes are the stored picture, read in that generation, and the stream is not writable.
 IStream* CreatePictureStream(ContactItem* item, std::vector<BYTE> bytes, bool writable,
                              std::optional<StoreGeneration> readIn = std::nullopt);
+// For reading the item's stored picture of `size` bytes, as the store stood in `readIn`.
+IStream* CreateStoredPictureStream(ContactItem* item, std::uint64_t size, StoreGeneration readIn);

@@ -319,6 +319,49 @@ TEST_F(StoreTest, picture_stream_writes_commits_reverts_and_truncates) {
     EXPECT_EQ(item->OpenProperty(PIMPR_FIRST_NAME, GENERIC_READ, reader.Out()), E_INVALIDARG);
 }
 
+TEST_F(StoreTest, a_stream_for_reading_reads_the_picture_when_first_read_and_only_as_it_was_opened) {
+    StoreConnection store;
+    ASSERT_EQ(store.logon, S_OK);
+    const CEOID oid = AddContact(store.app, u"Ann");
+    std::unique_ptr<ContactDatabase> other;
+    ASSERT_EQ(ContactDatabase::Open(DeviceFolderFile("contacts.db"), other, nullptr), S_OK);
+    const std::vector<BYTE> first = {1, 2, 3, 4, 5, 6, 7, 8}, second = {9, 9, 9, 9, 9, 9, 9, 9};  // as long
+    ASSERT_EQ(other->WritePicture(oid, first), S_OK);
+    ComRef<IItem> item = OpenItem(store.app, oid);
+
+    auto open = [&] {
+        ComRef<IStream> stream;
+        EXPECT_EQ(item->OpenProperty(PIMPR_PICTURE, GENERIC_READ, stream.Out()), S_OK);
+        return stream;
+    };
+    auto readAll = [](IStream* stream, std::vector<BYTE>& bytes) {
+        bytes.assign(16, 0);
+        ULONG read = 0;
+        const HRESULT result = stream->Read(bytes.data(), static_cast<ULONG>(bytes.size()), &read);
+        bytes.resize(read);
+        return result;
+    };
+    ComRef<IStream> sameSnapshot = open(), renewed = open();
+    ULARGE_INTEGER end{};
+    ASSERT_EQ(sameSnapshot->Seek(LARGE_INTEGER{-2}, STREAM_SEEK_END, &end), S_OK);
+    EXPECT_EQ(end.QuadPart, 6u);
+    ASSERT_EQ(sameSnapshot->Seek(LARGE_INTEGER{0}, STREAM_SEEK_SET, nullptr), S_OK);
+    ASSERT_EQ(other->WritePicture(oid, second), S_OK);
+
+    // Read in the logon's snapshot, the picture is the one the stream was opened over.
+    std::vector<BYTE> bytes;
+    EXPECT_EQ(readAll(sameSnapshot.Get(), bytes), S_FALSE);
+    EXPECT_EQ(bytes, first);
+    STATSTG stat{};
+    ASSERT_EQ(renewed->Stat(&stat, STATFLAG_NONAME), S_OK);
+    EXPECT_EQ(stat.cbSize.QuadPart, first.size());
+    // Once the logon sees the change, the stream cannot give that picture any more.
+    ASSERT_NE(FullLoadItems(store.app).Get(), nullptr);
+    EXPECT_EQ(readAll(renewed.Get(), bytes), STG_E_REVERTED);
+    EXPECT_TRUE(bytes.empty());
+    EXPECT_EQ(ReadPicture(item.Get()), second);
+}
+
 void StorePicture(IPOutlookApp2* app, CEOID oid, const std::vector<BYTE>& bytes) {
     ComRef<IItem> item = OpenItem(app, oid);
     ComRef<IStream> stream;
