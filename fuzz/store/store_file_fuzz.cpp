@@ -43,9 +43,19 @@ void ReadAll(ContactDatabase& database) {
         StoreGeneration readIn;
         const HRESULT pictured = database.ReadPicture(oid, picture, &readIn);
         if (!Explained(pictured, database)) std::abort();
+        std::uint64_t size = 0;
+        StoreGeneration sizedIn;
+        const HRESULT sized = database.ReadPictureSize(oid, size, sizedIn);
+        if (!Explained(sized, database)) std::abort();
+        // The size told without reading is the size read.
+        if (sized == S_OK && pictured == S_OK && size != picture.size()) std::abort();
         std::uint32_t pixels[6] = {};
         static_cast<void>(database.FindRendition(oid, "thumbnails 1", 3, 2, readIn, pixels));
         database.KeepRendition(oid, "thumbnails 1", 3, 2, pixels, readIn);
+        std::uint8_t description[28] = {};
+        static_cast<void>(
+            database.FindDescription(oid, "thumbnails 1", description, sizeof description, readIn));
+        database.KeepDescription(oid, "thumbnails 1", description, sizeof description, readIn);
     }
     database.StoreRenditions();
 }
