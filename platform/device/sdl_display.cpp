@@ -189,7 +189,7 @@ bool CopyScreen(std::vector<std::uint32_t>& pixels, int& width, int& height) {
     if (!IsWindow(anchor)) return false;
     std::shared_ptr<gdi::Surface> copy;
     wm::RunOnOwnerThread(anchor, [&] {
-        copy = std::make_shared<gdi::Surface>(*Screen());
+        copy = std::make_shared<gdi::Surface>(ScreenCopy());
         return LRESULT{0};
     });
     if (!copy) return false;

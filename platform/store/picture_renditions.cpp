@@ -35,13 +35,6 @@ constexpr SchemaObject kObjects[] = {
      "DELETE FROM picture_renditions WHERE oid = OLD.oid; END"},
 };
 
-std::string_view TextOf(const StatementUse& use, int column) {
-    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(use.get(), column));
-    return text != nullptr
-               ? std::string_view(text, static_cast<std::size_t>(sqlite3_column_bytes(use.get(), column)))
-               : std::string_view();
-}
-
 }  // namespace
 
 bool PictureRenditions::Trusted() {
@@ -68,7 +61,7 @@ bool PictureRenditions::Trusted() {
     std::size_t ours = 0;
     int status;
     while ((status = use.Step()) == SQLITE_ROW) {
-        const std::string_view type = TextOf(use, 0), name = TextOf(use, 1), sql = TextOf(use, 2);
+        const std::string_view type = use.Utf8(0), name = use.Utf8(1), sql = use.Utf8(2);
         if (type == "index" && name == kAutoIndex && use.Type(2) == SQLITE_NULL) continue;
         bool known = false;
         for (const SchemaObject& object : kObjects)
